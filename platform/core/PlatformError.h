@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// The error the program raises where the original raised a platform
+// exception; its message is what the standard error box shows.
+class PlatformError : public std::runtime_error
+{
+public:
+    explicit PlatformError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The text of any exception, for the standard error box.
+inline QString messageOf(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}

@@ -1,0 +1,50 @@
+#include "TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TempProgramFolder::TempProgramFolder()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("PELVARO_HOME");
+    m_previous = qgetenv("PELVARO_HOME");
+    qputenv("PELVARO_HOME", QFile::encodeName(m_dir.path()));
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (m_hadPrevious)
+        qputenv("PELVARO_HOME", m_previous);
+    else
+        qunsetenv("PELVARO_HOME");
+}
+
+QString TempProgramFolder::path() const
+{
+    return m_dir.path() + u'/';
+}
+
+QString TempProgramFolder::buildProgramFolder()
+{
+    QString dir = qEnvironmentVariable("PELVARO_PROGRAM_DIR", QStringLiteral(PELVARO_PROGRAM_DIR));
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+bool TempProgramFolder::linkFromBuild(const QString &name) const
+{
+    const QString target = file(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return QFile::link(buildProgramFolder() + name, target);
+}
+
+bool TempProgramFolder::copyFromBuild(const QString &name) const
+{
+    const QString target = file(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(buildProgramFolder() + name, target))
+        return false;
+    return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
