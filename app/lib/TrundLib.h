@@ -1,0 +1,3 @@
+#pragma once
+// TrundLib: the maker's general library of text, number and date-text
+// operations, the version tests and the two message boxes.

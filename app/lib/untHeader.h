@@ -1,0 +1,2 @@
+#pragma once
+// The program's header unit: one include for the shared utilities.
