@@ -2,6 +2,7 @@
 
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace cp949 {

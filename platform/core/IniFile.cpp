@@ -45,6 +45,11 @@ bool splitEntry(QStringView line, QStringView *key, QStringView *value)
     return true;
 }
 
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
 Position locate(const QStringList &lines, const QString &section, const QString &key)
 {
     Position pos;
@@ -80,11 +85,13 @@ IniFile::IniFile(QString path)
 {
 }
 
-QStringList IniFile::readLines() const
+std::optional<QStringList> IniFile::readLines() const
 {
     QFile file(m_path);
+    if (!file.exists())
+        return QStringList();
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     QString text = cp949::decode(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');
@@ -95,8 +102,12 @@ QStringList IniFile::readLines() const
 
 bool IniFile::writeLines(const QStringList &lines)
 {
+    // The permission bits decide, not access() (nor WriteUser, which comes
+    // from it): root may write anything, yet a file without any write bit is
+    // meant to stay as it is.
     const QFileInfo info(m_path);
-    if (info.exists() && !info.isWritable())
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() && !(info.permissions() & anyWrite))
         return false;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
@@ -113,7 +124,7 @@ bool IniFile::writeLines(const QStringList &lines)
 
 QString IniFile::read(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const QStringList lines = readLines();
+    const QStringList lines = readLines().value_or(QStringList());
     const Position pos = locate(lines, section, key);
     if (pos.keyLine < 0)
         return defaultValue;
@@ -124,12 +135,12 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    return locate(readLines(), section, key).keyLine >= 0;
+    return locate(readLines().value_or(QStringList()), section, key).keyLine >= 0;
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
-    const QStringList lines = readLines();
+    const QStringList lines = readLines().value_or(QStringList());
     const Position pos = locate(lines, section, {});
     QStringList result;
     if (pos.sectionLine < 0)
@@ -144,7 +155,15 @@ QStringList IniFile::keys(const QString &section) const
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines();
+    // A line break would end the entry early and turn the rest into lines of
+    // their own (even a section); such a value cannot be stored as given.
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    // A file that exists but cannot be read must not be replaced by one entry.
+    std::optional<QStringList> current = readLines();
+    if (!current)
+        return false;
+    QStringList &lines = *current;
     const Position pos = locate(lines, section, key);
     const QString entry = key + u'=' + value;
     if (pos.keyLine >= 0) {
@@ -165,7 +184,10 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 
 bool IniFile::remove(const QString &section, const QString &key)
 {
-    QStringList lines = readLines();
+    std::optional<QStringList> current = readLines();
+    if (!current)
+        return false;
+    QStringList &lines = *current;
     const Position pos = locate(lines, section, key);
     if (pos.keyLine < 0)
         return true;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class IniFile
 {
 public:
@@ -22,13 +24,18 @@ public:
     // The keys of a section in file order (empty when absent).
     QStringList keys(const QString &section) const;
 
-    // False when the file cannot be written (read-only file or folder).
+    // False when the file cannot be written (no write permission bit, or a
+    // folder that refuses it), when an existing file cannot be read, and
+    // when section, key or value holds a line break; the file is then
+    // left as it was.
     bool write(const QString &section, const QString &key, const QString &value);
     // Removes a key; true when the file is as asked afterwards.
     bool remove(const QString &section, const QString &key);
 
 private:
-    QStringList readLines() const;
+    // The file's lines; empty for a missing file, nullopt when it exists
+    // but cannot be read.
+    std::optional<QStringList> readLines() const;
     bool writeLines(const QStringList &lines);
 
     QString m_path;
