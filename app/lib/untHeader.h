@@ -1,2 +1,6 @@
 #pragma once
 // The program's header unit: one include for the shared utilities.
+#include "TrundLib.h"
+#include "Utilities.h"
+#include "DateUnit.h"
+#include "Splash.h"

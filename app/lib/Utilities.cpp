@@ -1,0 +1,110 @@
+#include "Utilities.h"
+
+#include "IniFile.h"
+#include "PlatformError.h"
+#include "ProgramFolder.h"
+#include "TrundLib.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QThread>
+
+#include <chrono>
+
+namespace {
+
+// The eight digits of a date text read as one number.
+qint32 dateNumber(const QString &text)
+{
+    const QString digits = RemoveChar(u'.', text);
+    bool ok = false;
+    const qint32 value = digits.toInt(&ok, 10);
+    // toInt accepts blanks around the number; the platform's reading does not.
+    if (!ok || digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
+        throw PlatformError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
+    return value;
+}
+
+bool hasWriteBit(const QString &path)
+{
+    // WriteUser is left out: it answers for the current user, who may be root.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return QFile::permissions(path) & anyWrite;
+}
+
+quint32 monotonicTicks()
+{
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}
+
+} // namespace
+
+int PageEndRow(int n)
+{
+    constexpr int rowsPerPage = 28;
+    constexpr int firstPageDataRows = rowsPerPage - 2;
+    if (n <= firstPageDataRows)
+        return rowsPerPage;
+    const int past = (n - firstPageDataRows) % rowsPerPage;
+    return past == 0 ? n + 2 : n + 2 + rowsPerPage - past;
+}
+
+bool HasPrinter()
+{
+    try {
+        return !QPrinterInfo::defaultPrinterName().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString MinDotDate(const QString &a, const QString &b)
+{
+    return dateNumber(a) < dateNumber(b) ? a : b;
+}
+
+QString MaxDotDate(const QString &a, const QString &b)
+{
+    return dateNumber(a) < dateNumber(b) ? b : a;
+}
+
+QString ReadIniStr(const QString &fileName, const QString &section, const QString &key,
+                   const QString &defaultValue)
+{
+    return IniFile(programFile(fileName)).read(section, key, defaultValue);
+}
+
+void WriteIniStr(const QString &fileName, const QString &section, const QString &key,
+                 const QString &value)
+{
+    IniFile ini(programFile(fileName));
+    // The permission bits decide: a privileged user may write any file,
+    // but a file without a write bit stays as it is.
+    const bool readOnly = QFileInfo::exists(ini.path()) && !hasWriteBit(ini.path());
+    if (readOnly || !ini.write(section, key, value))
+        throw PlatformError(QStringLiteral("Unable to write to ") + ini.path());
+}
+
+void Delay(int ms)
+{
+    detail::delayOn(ms, monotonicTicks);
+}
+
+namespace detail {
+
+void delayOn(int ms, TickSource ticks)
+{
+    const quint32 wait = quint32(qMax(ms, 0));
+    const quint32 start = ticks();
+    quint32 elapsed = 0;
+    do {
+        // Unsigned difference: right across the wrap of the counter.
+        elapsed = ticks() - start;
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    } while (elapsed <= wait);
+}
+
+} // namespace detail
