@@ -1,6 +1,9 @@
 #include "Splash.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -14,6 +17,14 @@ constexpr int kWaitWidth = 377;
 constexpr int kWaitHeight = 25;
 
 QPointer<TSprSfm> g_waitWindow;
+
+constexpr int kExposeWaitMs = 500;
+
+bool isExposed(const QWidget *widget)
+{
+    const QWindow *window = widget->windowHandle();
+    return window && window->isExposed();
+}
 
 QColor fromWindowsColour(quint32 colour)
 {
@@ -94,7 +105,13 @@ void ShowWait(quint32 colour, const QString &text)
 
     form->show();
     // Painted now: the caller's job keeps the thread busy and processes no
-    // events until it is done.
+    // events until it is done. The window system has to show the window
+    // first, which it tells through the event queue; wait for that (a
+    // moment at most) with user input held back, then paint.
+    QElapsedTimer clock;
+    clock.start();
+    while (!isExposed(form) && clock.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     form->repaint();
 }
 

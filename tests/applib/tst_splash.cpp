@@ -34,9 +34,31 @@ private slots:
     void hideWaitWithoutWindowIsHarmless();
 };
 
+namespace {
+
+// Counts the paints of the message while ShowWait runs.
+class MessagePaints : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == u"MessageLabel")
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
 void TestSplash::showWaitShowsStrip()
 {
+    MessagePaints paints;
+    qApp->installEventFilter(&paints);
     ShowWait(1448730, QStringLiteral("자료를 재계산합니다. 잠시만..."));
+    qApp->removeEventFilter(&paints);
+    // The job that follows processes no events, so the text must be drawn now.
+    QVERIFY(paints.count > 0);
 
     const QList<TSprSfm *> windows = waitWindows();
     QCOMPARE(windows.size(), 1);
