@@ -4,3 +4,4 @@
 #include "Utilities.h"
 #include "DateUnit.h"
 #include "Splash.h"
+#include "ServerSetup.h"

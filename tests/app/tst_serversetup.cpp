@@ -1,0 +1,387 @@
+// The database server's start, registry entries and ending, the registry
+// store they live in, and the process table behind them.
+
+#include "FakeProcesses.h"
+#include "PlatformError.h"
+#include "RecordingDialogs.h"
+#include "RegistryStore.h"
+#include "ServerSetup.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kRunKey = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\run");
+const QString kInstancesKey = QStringLiteral("\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances");
+const QString kPortsKey = QStringLiteral(
+    "\\SYSTEM\\CurrentControlSet\\Services\\SharedAccess\\Parameters\\FirewallPolicy\\StandardProfile\\"
+    "GloballyOpenPorts\\List");
+const QString kInstance = QStringLiteral("C:\\Program Files\\Firebird_2_0\\");
+const QString kRunEntry = QStringLiteral("C:\\Program Files\\Firebird_2_0\\bin\\fbserver.exe -a -n");
+const QString kPortEntry = QStringLiteral("3050:TCP:*:Enabled:Firebird_2_0");
+
+const ServerPaths kPaths{
+    QStringLiteral("c:\\Program Files (x86)\\Firebird_2_0\\bin\\fbserver.exe"),
+    QStringLiteral("c:\\Program Files\\Firebird_2_0\\bin\\fbserver.exe"),
+    QStringLiteral("c:\\Program Files\\Firebird\\bin\\ibserver.exe"),
+};
+
+QString valueOf(const QString &file, const QString &key, const QString &name)
+{
+    RegistryStore store(file);
+    if (!store.openKey(key, false))
+        return QStringLiteral("<no key>");
+    return store.valueExists(name) ? store.readString(name) : QStringLiteral("<no value>");
+}
+
+void put(const QString &file, const QString &key, const QString &name, const QString &value)
+{
+    RegistryStore store(file);
+    QVERIFY(store.openKey(key, true));
+    store.writeString(name, value);
+}
+
+void makeReadOnly(const QString &file)
+{
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+
+QByteArray contentsOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Boxes and beeps in the order they came.
+class EventLog final : public Dialogs, public Beeper
+{
+public:
+    EventLog()
+    {
+        setDialogs(this);
+        setBeeper(this);
+    }
+    ~EventLog() override
+    {
+        setDialogs(nullptr);
+        setBeeper(nullptr);
+    }
+    MessageAnswer show(const MessageSpec &spec) override
+    {
+        events << QStringLiteral("box:") + spec.text;
+        return MessageAnswer::Ok;
+    }
+    void beep(int frequencyHz, int durationMs) override
+    {
+        events << QStringLiteral("beep:%1/%2").arg(frequencyHz).arg(durationMs);
+    }
+    QStringList events;
+};
+
+} // namespace
+
+class TestServerSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void registryStoreKeepsKeysAndValues();
+    void registryStoreRefusesChangesToReadOnlyFile();
+    void registryStoreLeavesDamagedFileAlone();
+
+    void serverStartCommand_data();
+    void serverStartCommand();
+
+    void setUpWritesEntriesOnceOnly();
+    void setUpRewritesDifferingInstance();
+    void setUpOnVistaOr7RemovesOnlyRunEntry();
+    void setUpReportsRefusedWrite();
+
+    void isProcessRunning_data();
+    void isProcessRunning();
+    void stopDbServers_data();
+    void stopDbServers();
+    void killByNameStopsAtProcessThatStays();
+
+    void connectDatabase_data();
+    void connectDatabase();
+
+private:
+    QString storeFile() const { return m_dir->filePath(QStringLiteral("registry.dat")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestServerSetup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestServerSetup::registryStoreKeepsKeysAndValues()
+{
+    {
+        RegistryStore store(storeFile());
+        QVERIFY(!store.openKey(QStringLiteral("\\SOFTWARE\\Trundelby"), false));
+        QVERIFY(store.openKey(QStringLiteral("\\SOFTWARE\\"), true));
+        // Relative to the current key; parents are created on the way.
+        QVERIFY(store.openKey(QStringLiteral("Trundelby\\ZipList"), true));
+        QCOMPARE(store.currentPath(), QStringLiteral("\\SOFTWARE\\Trundelby\\ZipList"));
+        store.writeString(QStringLiteral("fInifile"), QStringLiteral("Pelvaro.ini"));
+        store.writeString(QStringLiteral("exefile"), QStringLiteral("/opt/Pelvaro/Pelvaro"));
+    }
+    // A new store object reads what the first one saved; names of keys and
+    // values compare without case, texts keep theirs.
+    RegistryStore store(storeFile());
+    QVERIFY(store.keyExists(QStringLiteral("\\software\\TRUNDELBY")));
+    QVERIFY(store.openKey(QStringLiteral("\\Software\\trundelby\\ziplist"), false));
+    QCOMPARE(store.currentPath(), QStringLiteral("\\SOFTWARE\\Trundelby\\ZipList"));
+    QCOMPARE(store.readString(QStringLiteral("FINIFILE")), QStringLiteral("Pelvaro.ini"));
+    store.writeString(QStringLiteral("FInifile"), QStringLiteral("other.ini"));
+    QCOMPARE(store.readString(QStringLiteral("fInifile")), QStringLiteral("other.ini"));
+    QVERIFY(store.deleteValue(QStringLiteral("exefile")));
+    QVERIFY(!store.valueExists(QStringLiteral("exefile")));
+    QVERIFY(!store.deleteValue(QStringLiteral("exefile")));
+}
+
+void TestServerSetup::registryStoreRefusesChangesToReadOnlyFile()
+{
+    put(storeFile(), QStringLiteral("\\SOFTWARE\\Trundelby"), QStringLiteral("kept"), QStringLiteral("1"));
+    makeReadOnly(storeFile());
+    const QByteArray before = contentsOf(storeFile());
+
+    RegistryStore store(storeFile());
+    QVERIFY(!store.openKey(QStringLiteral("\\SOFTWARE\\New"), true));
+    QVERIFY(store.openKey(QStringLiteral("\\SOFTWARE\\Trundelby"), false));
+    QCOMPARE(store.readString(QStringLiteral("kept")), QStringLiteral("1"));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, store.writeString(QStringLiteral("kept"), QStringLiteral("2")));
+    QVERIFY(!store.deleteValue(QStringLiteral("kept")));
+    QCOMPARE(contentsOf(storeFile()), before);
+}
+
+void TestServerSetup::registryStoreLeavesDamagedFileAlone()
+{
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+
+    RegistryStore store(storeFile());
+    QVERIFY(!store.openKey(QStringLiteral("\\SOFTWARE"), true));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, store.writeString(QStringLiteral("x"), QStringLiteral("y")));
+    QCOMPARE(contentsOf(storeFile()), QByteArray("{ not json"));
+}
+
+void TestServerSetup::serverStartCommand_data()
+{
+    QTest::addColumn<bool>("wow64");
+    QTest::addColumn<int>("captionHeight");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("running");
+    QTest::addColumn<QString>("program"); // empty: nothing is started
+    QTest::addColumn<QStringList>("arguments");
+
+    const QStringList both{kPaths.server64, kPaths.server32};
+    const QStringList fast{QStringLiteral("-a"), QStringLiteral("-n")};
+    QTest::newRow("64-bit system, (x86) path") << true << 19 << both << QStringList() << kPaths.server64 << fast;
+    QTest::newRow("32-bit, caption 20") << false << 20 << both << QStringList() << kPaths.server32 << fast;
+    QTest::newRow("32-bit, caption 19") << false << 19 << both << QStringList() << kPaths.server32
+                                        << QStringList{QStringLiteral("-a")};
+    QTest::newRow("already running") << false << 22 << both << QStringList{kPaths.server32} << QString() << QStringList();
+    QTest::newRow("file missing") << false << 22 << QStringList{kPaths.server64} << QStringList() << QString()
+                                  << QStringList();
+    QTest::newRow("64-bit system, only 32-bit server installed")
+        << true << 22 << QStringList{kPaths.server32} << QStringList() << QString() << QStringList();
+}
+
+void TestServerSetup::serverStartCommand()
+{
+    QFETCH(bool, wow64);
+    QFETCH(int, captionHeight);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, running);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+
+    const auto command = ::serverStartCommand(
+        kPaths, wow64, captionHeight, [&](const QString &p) { return installed.contains(p); },
+        [&](const QString &p) { return running.contains(p); });
+    QCOMPARE(command.has_value(), !program.isEmpty());
+    if (command) {
+        QCOMPARE(command->program, program);
+        QCOMPARE(command->arguments, arguments);
+    }
+}
+
+void TestServerSetup::setUpWritesEntriesOnceOnly()
+{
+    RegistryStore store(storeFile());
+    SetUpDbServer(store, false);
+    QCOMPARE(valueOf(storeFile(), kInstancesKey, QStringLiteral("DefaultInstance")), kInstance);
+    QCOMPARE(valueOf(storeFile(), kRunKey, QStringLiteral("InterBaseServer")), kRunEntry);
+    QCOMPARE(valueOf(storeFile(), kPortsKey, QStringLiteral("3050:TCP")), kPortEntry);
+
+    // With every entry in place a second run writes nothing: it would be
+    // refused by the read-only file.
+    makeReadOnly(storeFile());
+    const QByteArray before = contentsOf(storeFile());
+    RegistryStore again(storeFile());
+    SetUpDbServer(again, false);
+    QCOMPARE(contentsOf(storeFile()), before);
+}
+
+void TestServerSetup::setUpRewritesDifferingInstance()
+{
+    put(storeFile(), kInstancesKey, QStringLiteral("DefaultInstance"), QStringLiteral("c:\\Program Files\\Firebird_2_0\\"));
+    put(storeFile(), kRunKey, QStringLiteral("InterBaseServer"), kRunEntry);
+    RegistryStore store(storeFile());
+    SetUpDbServer(store, false);
+    QCOMPARE(valueOf(storeFile(), kInstancesKey, QStringLiteral("DefaultInstance")), kInstance);
+    QCOMPARE(valueOf(storeFile(), kRunKey, QStringLiteral("InterBaseServer")), kRunEntry);
+    QCOMPARE(valueOf(storeFile(), kPortsKey, QStringLiteral("3050:TCP")), kPortEntry);
+}
+
+void TestServerSetup::setUpOnVistaOr7RemovesOnlyRunEntry()
+{
+    put(storeFile(), kRunKey, QStringLiteral("InterBaseServer"), kRunEntry);
+    put(storeFile(), kRunKey, QStringLiteral("Other"), QStringLiteral("other.exe"));
+    RegistryStore store(storeFile());
+    SetUpDbServer(store, true);
+    QCOMPARE(valueOf(storeFile(), kRunKey, QStringLiteral("InterBaseServer")), QStringLiteral("<no value>"));
+    QCOMPARE(valueOf(storeFile(), kRunKey, QStringLiteral("Other")), QStringLiteral("other.exe"));
+    QCOMPARE(valueOf(storeFile(), kInstancesKey, QStringLiteral("DefaultInstance")), QStringLiteral("<no key>"));
+    QCOMPARE(valueOf(storeFile(), kPortsKey, QStringLiteral("3050:TCP")), QStringLiteral("<no key>"));
+}
+
+void TestServerSetup::setUpReportsRefusedWrite()
+{
+    put(storeFile(), kInstancesKey, QStringLiteral("DefaultInstance"), QStringLiteral("D:\\elsewhere\\"));
+    makeReadOnly(storeFile());
+    RegistryStore store(storeFile());
+    QVERIFY_THROWS_EXCEPTION(PlatformError, SetUpDbServer(store, false));
+}
+
+void TestServerSetup::isProcessRunning_data()
+{
+    QTest::addColumn<QString>("exeFile");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("running");
+
+    QTest::newRow("same name") << "fbserver.exe" << kPaths.server32 << true;
+    QTest::newRow("any case, name inside") << "MyFbServer.EXE.bak" << kPaths.server32 << true;
+    QTest::newRow("slash path") << "fbserver" << "/opt/firebird/bin/fbserver" << true;
+    QTest::newRow("other program") << "fbguard" << kPaths.server32 << false;
+    QTest::newRow("empty path") << "fbserver.exe" << "" << false;
+}
+
+void TestServerSetup::isProcessRunning()
+{
+    QFETCH(QString, exeFile);
+    QFETCH(QString, path);
+    QFETCH(bool, running);
+    FakeProcesses processes;
+    processes.add(exeFile, 10);
+    QCOMPARE(processViewer().IsProcessRunning(path), running);
+    QVERIFY(processes.signalled.isEmpty());
+}
+
+void TestServerSetup::stopDbServers_data()
+{
+    QTest::addColumn<bool>("wow64");
+    QTest::addColumn<QStringList>("names"); // pids 1, 2, 3 ...
+    QTest::addColumn<QList<uint>>("owners");
+    QTest::addColumn<QList<qint64>>("ended");
+
+    const uint us = FakeProcesses::kOurUid;
+    QTest::newRow("fbserver, then ibserver") << false << QStringList{"fbserver.exe", "ibserver.exe", "bash"}
+                                             << QList<uint>{us, us, us} << QList<qint64>{1, 2};
+    QTest::newRow("every fbserver") << false << QStringList{"fbserver.exe", "FBSERVER.EXE"} << QList<uint>{us, us}
+                                    << QList<qint64>{1, 2};
+    QTest::newRow("no fbserver: ibserver untouched") << false << QStringList{"ibserver.exe"} << QList<uint>{us}
+                                                     << QList<qint64>{};
+    QTest::newRow("64-bit system: ibserver untouched") << true << QStringList{"fbserver.exe", "ibserver.exe"}
+                                                       << QList<uint>{us, us} << QList<qint64>{1};
+    QTest::newRow("another user's server stays") << false << QStringList{"fbserver.exe", "ibserver.exe"}
+                                                 << QList<uint>{FakeProcesses::kOtherUid, us} << QList<qint64>{2};
+}
+
+void TestServerSetup::stopDbServers()
+{
+    QFETCH(bool, wow64);
+    QFETCH(QStringList, names);
+    QFETCH(QList<uint>, owners);
+    QFETCH(QList<qint64>, ended);
+
+    FakeProcesses processes;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        processes.add(names[i], i + 1, owners[i]);
+    processViewer().setKillWait(50);
+    ::StopDbServers(processViewer(), kPaths, wow64);
+    QCOMPARE(processes.signalled, ended);
+}
+
+void TestServerSetup::killByNameStopsAtProcessThatStays()
+{
+    FakeProcesses processes;
+    processes.add(QStringLiteral("fbserver.exe"), 1);
+    processes.add(QStringLiteral("fbserver.exe"), 2);
+    processes.add(QStringLiteral("fbserver.exe"), 3);
+    processes.stubborn.insert(2);
+    processViewer().setKillWait(50);
+
+    QVERIFY(!processViewer().KillProcessByName(kPaths.server32, true));
+    QCOMPARE(processes.signalled, (QList<qint64>{1, 2}));
+    QVERIFY(!processViewer().KillProcessByName(QString(), true));
+    QVERIFY(processViewer().KillProcessByName(QStringLiteral("absent.exe"), true));
+}
+
+void TestServerSetup::connectDatabase_data()
+{
+    QTest::addColumn<bool>("connectFails");
+    QTest::addColumn<bool>("connectedAnyway");
+    QTest::addColumn<bool>("registryFails");
+    QTest::addColumn<QStringList>("events");
+
+    const QString refused = QStringLiteral("Failed to set data for 'DefaultInstance'");
+    QTest::newRow("connected") << false << false << false << QStringList();
+    QTest::newRow("connect fails") << true << false << false
+                                   << QStringList{"beep:750/25", "box:" + kDatabaseFailedMessage, "stop"};
+    QTest::newRow("connect fails, connection stands")
+        << true << true << false << QStringList{"beep:750/25", "box:" + kDatabaseFailedMessage};
+    QTest::newRow("registry write refused") << false << false << true
+                                            << QStringList{"box:" + registryFailedMessage(refused)};
+}
+
+void TestServerSetup::connectDatabase()
+{
+    QFETCH(bool, connectFails);
+    QFETCH(bool, connectedAnyway);
+    QFETCH(bool, registryFails);
+    QFETCH(QStringList, events);
+
+    EventLog log;
+    bool cursorUpWhileConnecting = false;
+    ::connectDatabase({
+        [&] {
+            cursorUpWhileConnecting = QGuiApplication::overrideCursor() != nullptr;
+            if (connectFails)
+                throw PlatformError(QStringLiteral("I/O error for file hAcunt.gdb"));
+        },
+        [&] { return connectedAnyway; },
+        [&] {
+            if (registryFails)
+                throw PlatformError(QStringLiteral("Failed to set data for 'DefaultInstance'"));
+        },
+        [&] { log.events << QStringLiteral("stop"); },
+    });
+    QCOMPARE(log.events, events);
+    QVERIFY(cursorUpWhileConnecting);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(TestServerSetup)
+#include "tst_serversetup.moc"
