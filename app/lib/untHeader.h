@@ -1,5 +1,6 @@
 #pragma once
 // The program's header unit: one include for the shared utilities.
+#include "MakerCall.h"
 #include "TrundLib.h"
 #include "Utilities.h"
 #include "DateUnit.h"
