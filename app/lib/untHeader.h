@@ -6,3 +6,4 @@
 #include "DateUnit.h"
 #include "Splash.h"
 #include "ServerSetup.h"
+#include "SharedKeys.h"
