@@ -1,13 +1,35 @@
+#include "FontSubstitutions.h"
 #include "Guard.h"
+#include "SingleInstance.h"
+#include "dMdul.h"
+#include "umain.h"
 
-#include <QWidget>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
+
+    SingleInstance guard(QStringLiteral("Pelvaro"));
+    if (!guard.claim()) {
+        reportAlreadyRunning(guard);
+        return 0;
+    }
+
     app.setApplicationName(QStringLiteral("Pelvaro"));
-    QWidget window;
-    window.resize(970, 700);
-    window.show();
-    return app.exec();
+    installFontSubstitutions();
+
+    auto mainWindow = std::make_unique<Tfmain>();
+    fmain = mainWindow.get();
+    QObject::connect(&guard, &SingleInstance::comeForwardRequested, fmain, &Tfmain::bringToFront);
+    auto dataModule = std::make_unique<TdMf>();
+    dMf = dataModule.get();
+
+    fmain->show();
+    const int result = app.exec();
+
+    dMf = nullptr;
+    dataModule.reset();
+    fmain = nullptr;
+    return result;
 }
