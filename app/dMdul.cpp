@@ -1,25 +1,324 @@
 #include "dMdul.h"
+
+#include "Dialogs.h"
+#include "FirebirdLock.h"
+#include "FirebirdRows.h"
+#include "IniFile.h"
 #include "PlatformError.h"
+#include "ProgramFolder.h"
+#include "RowModel.h"
+#include "SharedKeys.h"
+#include "SqlWaitCursor.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <algorithm>
+#include <optional>
 
 TdMf *dMf = nullptr;
 
-TdMf::TdMf(QObject *parent)
-    : QObject(parent)
+namespace {
+
+const QString kDriver = QStringLiteral("QIBASE");
+const QString kSection = QStringLiteral("Database");
+// The reserved account code of lines the ledger list leaves out.
+constexpr int kReservedCode = 999;
+
+QString settingsFile()
 {
+    return programFile(QStringLiteral("Pelvaro.ini"));
 }
 
-TdMf::~TdMf() = default;
+QString setting(const QString &key, const QString &defaultValue)
+{
+    return IniFile(settingsFile()).read(kSection, key, defaultValue);
+}
 
-void TdMf::setDatabasePath(const QString &) {}
+QString password()
+{
+    return setting(QStringLiteral("Password"), QStringLiteral("plovertin"));
+}
+
+QString connectionName(const char *role)
+{
+    static int serial = 0;
+    return QStringLiteral("%1-%2").arg(QLatin1String(role)).arg(++serial);
+}
+
+} // namespace
+
+WriteKind saveKind(int editMode)
+{
+    return editMode == 1 ? WriteKind::Insert : WriteKind::Update;
+}
+
+WriteFailureMessage writeFailureMessage(WriteKind kind)
+{
+    switch (kind) {
+    case WriteKind::Insert:
+        return {QStringLiteral("저장에 실패했습니다. 다시 시도해 주세요."), QStringLiteral("저장실패")};
+    case WriteKind::Update:
+        return {QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요."), QStringLiteral("수정실패")};
+    case WriteKind::Delete:
+        return {QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요."), QStringLiteral("삭제실패")};
+    case WriteKind::Recalculation:
+        break;
+    }
+    return {QStringLiteral("재계산에 실패했습니다."), QStringLiteral("재계산실패")};
+}
+
+// Keeps the list connection open while a list query runs on it; the last
+// one to finish closes it.
+class TdMf::ListUse
+{
+public:
+    explicit ListUse(TdMf &module)
+        : m_module(module)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_module.m_listName, false);
+        if (!db.isOpen())
+            m_module.open(db);
+        ++m_module.m_openListQueries;
+    }
+    ~ListUse()
+    {
+        if (--m_module.m_openListQueries == 0)
+            QSqlDatabase::database(m_module.m_listName, false).close();
+    }
+    ListUse(const ListUse &) = delete;
+    ListUse &operator=(const ListUse &) = delete;
+
+private:
+    TdMf &m_module;
+};
+
+TdMf::TdMf(QObject *parent)
+    : QObject(parent)
+    , m_writeName(connectionName("iDatabase"))
+    , m_listName(connectionName("SQLConnect"))
+    , m_target(configuredTarget())
+    , m_sQTmp(std::make_unique<RowModel>())
+{
+    // Both connections start closed.
+    QSqlDatabase::addDatabase(kDriver, m_writeName);
+    QSqlDatabase::addDatabase(kDriver, m_listName);
+}
+
+TdMf::~TdMf()
+{
+    closeAll();
+    QSqlDatabase::removeDatabase(m_writeName);
+    QSqlDatabase::removeDatabase(m_listName);
+}
+
+QString TdMf::configuredTarget()
+{
+    return setting(QStringLiteral("Target"), programFile(QStringLiteral("DbData/hAcunt.gdb")));
+}
+
+void TdMf::setDatabasePath(const QString &path)
+{
+    m_target = path;
+}
+
+void TdMf::open(QSqlDatabase db) const
+{
+    // A plain path opens the file in the embedded engine, which needs a
+    // lock folder the user may write.
+    ensureFirebirdLockFolder();
+    db.setDatabaseName(m_target);
+    db.setUserName(setting(QStringLiteral("User"), QStringLiteral("SYSDBA")));
+    db.setPassword(password());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    const bool opened = db.open();
+    // The password is kept only as long as the attach needs it.
+    db.setPassword(QString());
+    if (!opened)
+        throw PlatformError(scrubbed(db.lastError().text()));
+}
+
+QString TdMf::scrubbed(const QString &text) const
+{
+    const QString secret = password();
+    QString result = text;
+    if (!secret.isEmpty())
+        result.replace(secret, QStringLiteral("****"));
+    return result;
+}
 
 void TdMf::connectWrite()
 {
-    throw PlatformError(QStringLiteral("database not available"));
+    QSqlDatabase db = QSqlDatabase::database(m_writeName, false);
+    if (!db.isOpen())
+        open(db);
 }
 
 bool TdMf::isWriteConnected() const
 {
-    return false;
+    return QSqlDatabase::database(m_writeName, false).isOpen();
 }
 
-void TdMf::closeAll() {}
+QSqlDatabase TdMf::iDatabase() const
+{
+    return QSqlDatabase::database(m_writeName, false);
+}
+
+QSqlQuery TdMf::QTmp()
+{
+    connectWrite();
+    QSqlQuery query(iDatabase());
+    query.setForwardOnly(true);
+    return query;
+}
+
+QSqlQuery TdMf::openQTmp(const QString &sql, const SqlValues &values)
+{
+    QSqlQuery query = QTmp();
+    execute(query, sql, values);
+    return query;
+}
+
+int TdMf::execute(QSqlQuery &query, const QString &sql, const SqlValues &values)
+{
+    const BoundSql statement = bindValues(sql, values);
+    if (!query.prepare(statement.text))
+        throw PlatformError(scrubbed(query.lastError().text()));
+    for (const QVariant &value : statement.values) {
+        // Qt's driver would write a null QString as NULL; an empty text is
+        // an empty text, as the list loader binds it too.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(value);
+    }
+    if (!query.exec())
+        throw PlatformError(scrubbed(query.lastError().text()));
+    return std::max(query.numRowsAffected(), 0);
+}
+
+WriteResult TdMf::write(WriteKind kind, const QString &sql, const SqlValues &values, WriteOptions options)
+{
+    return write(kind, [&](QSqlQuery &query) { return execute(query, sql, values); }, options);
+}
+
+WriteResult TdMf::write(WriteKind kind, const std::function<int(QSqlQuery &)> &body, WriteOptions options)
+{
+    std::optional<SqlWaitCursor> waitCursor;
+    if (options.waitCursor)
+        waitCursor.emplace();
+    if (options.connect)
+        connectWrite();
+    QSqlDatabase db = iDatabase();
+    if (m_inTransaction) {
+        db.rollback();
+        m_inTransaction = false;
+    }
+    if (!db.isOpen())
+        throw PlatformError(QStringLiteral("The database is not connected"));
+    if (!db.transaction())
+        throw PlatformError(scrubbed(db.lastError().text()));
+    m_inTransaction = true;
+
+    WriteResult result;
+    bool failed = false;
+    try {
+        {
+            QSqlQuery query(db);
+            result.rowsAffected = body(query);
+        }
+        if (!db.commit())
+            throw PlatformError(scrubbed(db.lastError().text()));
+        m_inTransaction = false;
+        result.ok = true;
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        db.rollback();
+        m_inTransaction = false;
+        result.rowsAffected = 0;
+        const WriteFailureMessage message = writeFailureMessage(kind);
+        showPlainMessage(message.text, message.caption);
+    }
+    return result;
+}
+
+void TdMf::loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const SqlValues &values)
+{
+    try {
+        const QVariant handle = db.driver()->handle();
+        if (db.driverName() != kDriver || !handle.isValid()
+            || handle.metaType().sizeOf() != qsizetype(sizeof(isc_db_handle)))
+            throw PlatformError(QStringLiteral("The database connection is not a Firebird attachment"));
+        loadRows(model, *static_cast<const isc_db_handle *>(handle.constData()), sql, values);
+    } catch (const PlatformError &e) {
+        model.close();
+        throw PlatformError(scrubbed(e.message()));
+    }
+}
+
+void TdMf::openList(RowModel &model, const QString &sql, const SqlValues &values)
+{
+    ListUse use(*this);
+    loadFrom(QSqlDatabase::database(m_listName, false), model, sql, values);
+}
+
+void TdMf::openQuery(RowModel &model, const QString &sql, const SqlValues &values)
+{
+    connectWrite();
+    loadFrom(iDatabase(), model, sql, values);
+}
+
+bool TdMf::isListConnected() const
+{
+    return QSqlDatabase::database(m_listName, false).isOpen();
+}
+
+QString TdMf::newJpno(const QDateTime &moment)
+{
+    for (QDateTime at = moment;; at = at.addSecs(1)) {
+        const QString key = jpnoText(at);
+        QSqlQuery taken = openQTmp(QStringLiteral("select count(*) from ACNTBOOK where JPNO=:JPNO"),
+                                   {{QStringLiteral("JPNO"), key}});
+        if (taken.next() && taken.value(0).toLongLong() == 0)
+            return key;
+    }
+}
+
+int TdMf::newMcd()
+{
+    QSqlQuery query = openQTmp(QStringLiteral("Select Max(MCD) from CUSTOMER"));
+    query.next();
+    return query.value(0).toInt() + 1;
+}
+
+AccountKeys TdMf::newAccountKeys()
+{
+    // Codes of deleted titles may live on in ledger lines, so the new code
+    // also stays above those: a line must never change its title.
+    QSqlQuery query = openQTmp(QStringLiteral(
+        "select (select Max(CD2) from ACCOUNT where CD2<>:RESERVED),"
+        " (select Max(GCD2) from ACNTBOOK where GCD2<>:RESERVED),"
+        " (select Max(ODER) from ACCOUNT where CD1=1) from RDB$DATABASE"),
+        {{QStringLiteral("RESERVED"), kReservedCode}});
+    query.next();
+    AccountKeys keys;
+    keys.code = std::max({query.value(0).toInt(), query.value(1).toInt(), 0}) + 1;
+    if (keys.code == kReservedCode)
+        ++keys.code;
+    keys.order = query.value(2).toInt() + 1;
+    return keys;
+}
+
+void TdMf::closeAll()
+{
+    QSqlDatabase write = iDatabase();
+    if (m_inTransaction) {
+        write.rollback();
+        m_inTransaction = false;
+    }
+    write.close();
+    QSqlDatabase::database(m_listName, false).close();
+}

@@ -1,12 +1,54 @@
 #pragma once
 // The data module dMf: the write connection (iDatabase/iTransaction with
-// QTmp) and the list connection (SQLConnect with sQTmp).
+// the scratch query QTmp) and the list connection (SQLConnect, which loads
+// the lists and the small list sQTmp), both on the household database.
 //
-// Interface used by the main window's connection timer; the data module's
-// owner extends this file.
+// Every insert, update and delete goes through write(): its own
+// transaction, rolled back with the fixed failure message of its kind when
+// anything fails. Every value reaches SQL as a bound parameter, by name
+// ({{"JPNO", key}} for ":JPNO") or in order (a QVariantList for "?"s).
+
+#include "SqlStatement.h"
 
 #include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDateTime;
+class RowModel;
+
+// What a write does, which decides its failure message.
+enum class WriteKind { Insert, Update, Delete, Recalculation };
+
+// The save of a record inserts while a new record is entered (EditMode 1)
+// and updates otherwise.
+WriteKind saveKind(int editMode);
+
+struct WriteFailureMessage {
+    QString text;
+    QString caption;
+};
+WriteFailureMessage writeFailureMessage(WriteKind kind);
+
+struct WriteOptions {
+    bool waitCursor = true; // the SQL-wait cursor while the write runs
+    bool connect = true;    // connect iDatabase first when it is closed
+};
+
+struct WriteResult {
+    bool ok = false;
+    int rowsAffected = 0; // rows the statements changed (0 on failure)
+};
+
+// The codes a new account title gets.
+struct AccountKeys {
+    int code = 1;  // CD2
+    int order = 1; // ODER
+};
 
 class TdMf : public QObject
 {
@@ -15,13 +57,80 @@ public:
     explicit TdMf(QObject *parent = nullptr);
     ~TdMf() override;
 
-    // Points both connections at the database file (or server target).
+    // Pelvaro.ini, section Database: Target (default: the program folder's
+    // DbData/hAcunt.gdb; "host:path" reaches a server), User (SYSDBA),
+    // Password (never shown or logged).
+    static QString configuredTarget();
+
+    // Points both connections at the database file (or server target);
+    // the data module starts with configuredTarget().
     void setDatabasePath(const QString &path);
+    QString databasePath() const { return m_target; }
+
+    // --- write connection
     // Connects iDatabase; throws PlatformError with the engine's message.
     void connectWrite();
     bool isWriteConnected() const;
+    QSqlDatabase iDatabase() const;
+    // The scratch query on iDatabase, connecting it first when closed.
+    QSqlQuery QTmp();
+    // Runs a read on QTmp and answers it positioned before its first row.
+    QSqlQuery openQTmp(const QString &sql, const SqlValues &values = {});
+
+    // The write pattern: wait cursor; connect when closed (a failure to
+    // connect or to start the transaction throws PlatformError before the
+    // guarded part); roll back an open transaction; start one; then,
+    // guarded, the statement (or body) and the commit. Any failure in the
+    // guarded part rolls back and shows the kind's message (OK, no icon).
+    WriteResult write(WriteKind kind, const QString &sql, const SqlValues &values = {},
+                      WriteOptions options = {});
+    // The same for a write of several statements: body runs them with
+    // execute() on the query it is given and answers the rows changed.
+    WriteResult write(WriteKind kind, const std::function<int(QSqlQuery &)> &body,
+                      WriteOptions options = {});
+    // Runs one statement on query; throws PlatformError when it fails.
+    // Answers the number of rows changed.
+    int execute(QSqlQuery &query, const QString &sql, const SqlValues &values = {});
+
+    // --- list connection
+    // Loads a list through SQLConnect (read-committed: committed rows only).
+    // The connection opens for the load and closes again when no list
+    // query is open. On failure the model is left closed and empty, and
+    // PlatformError carries the engine's message.
+    void openList(RowModel &model, const QString &sql, const SqlValues &values = {});
+    // Loads a list through iDatabase (the queries that read beside the
+    // writes: the account titles, the analysis); same rules otherwise.
+    void openQuery(RowModel &model, const QString &sql, const SqlValues &values = {});
+    bool isListConnected() const;
+    // The small list of the list connection (the ledger's title pick list).
+    RowModel &sQTmp() { return *m_sQTmp; }
+
+    // --- keys of new records (read through QTmp)
+    // The first free ledger-line key from moment on: its own key, or when
+    // a line already has that one, the key of the next free second.
+    QString newJpno(const QDateTime &moment);
+    // Max(MCD) + 1; 1 for an empty table.
+    int newMcd();
+    // A code above every code in ACCOUNT and ACNTBOOK.GCD2 (the reserved
+    // 999 left out, and never given), and Max(ODER) + 1; 1 and 1 when empty.
+    AccountKeys newAccountKeys();
+
     // Closes both connections (restore, end of program).
     void closeAll();
+
+private:
+    class ListUse;
+
+    void open(QSqlDatabase db) const;
+    QString scrubbed(const QString &text) const;
+    void loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const SqlValues &values);
+
+    QString m_writeName;
+    QString m_listName;
+    QString m_target;
+    bool m_inTransaction = false;
+    int m_openListQueries = 0;
+    std::unique_ptr<RowModel> m_sQTmp;
 };
 
 // The one data module, created by the start-up after the main window.

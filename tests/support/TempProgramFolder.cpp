@@ -48,3 +48,14 @@ bool TempProgramFolder::copyFromBuild(const QString &name) const
         return false;
     return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
+
+bool TempProgramFolder::copyDeliveredDatabase() const
+{
+    const QString pristine = QDir::cleanPath(buildProgramFolder() + QStringLiteral("../db/hAcunt.gdb"));
+    const QString target = file(QStringLiteral("DbData/hAcunt.gdb"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(pristine, target))
+        return false;
+    return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}

@@ -21,6 +21,10 @@ public:
     // Copies a file of the build's program folder (the delivered database,
     // post.cds) into this folder; parents are created.
     bool copyFromBuild(const QString &name) const;
+    // Copies the pristine delivered database of the build (not the one of
+    // the build's program folder, which a run of the program may have
+    // changed) to DbData/hAcunt.gdb in this folder.
+    bool copyDeliveredDatabase() const;
 
     static QString buildProgramFolder(); // ends with '/'
 

@@ -1,0 +1,392 @@
+#include "FirebirdRows.h"
+
+#include "PlatformError.h"
+#include "RowModel.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned short kDialect = 3;
+constexpr short kUtf8CharsetId = 4;
+
+QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += QString::fromUtf8(buffer);
+    }
+    return text;
+}
+
+bool failed(const ISC_STATUS *status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+void check(const ISC_STATUS *status)
+{
+    if (failed(status))
+        throw PlatformError(statusText(status));
+}
+
+struct SqldaDeleter {
+    void operator()(XSQLDA *da) const { std::free(da); }
+};
+using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
+
+Sqlda makeSqlda(int count)
+{
+    const int n = count > 0 ? count : 1;
+    auto *da = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
+    if (!da)
+        throw std::bad_alloc();
+    da->version = SQLDA_VERSION1;
+    da->sqln = short(n);
+    return Sqlda(da);
+}
+
+// The statement and its transaction, given back on every path.
+class Cursor
+{
+public:
+    explicit Cursor(isc_db_handle db)
+        : m_db(db)
+    {
+        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                             isc_tpb_rec_version, isc_tpb_nowait};
+        isc_start_transaction(m_status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+        check(m_status);
+        isc_dsql_allocate_statement(m_status, &m_db, &m_stmt);
+        check(m_status);
+    }
+
+    ~Cursor()
+    {
+        ISC_STATUS_ARRAY ignored{};
+        if (m_stmt)
+            isc_dsql_free_statement(ignored, &m_stmt, DSQL_drop);
+        if (m_tr)
+            isc_rollback_transaction(ignored, &m_tr);
+    }
+
+    void finish()
+    {
+        isc_dsql_free_statement(m_status, &m_stmt, DSQL_drop);
+        check(m_status);
+        isc_commit_transaction(m_status, &m_tr);
+        check(m_status);
+    }
+
+    ISC_STATUS *status() { return m_status; }
+    isc_db_handle *db() { return &m_db; }
+    isc_tr_handle *tr() { return &m_tr; }
+    isc_stmt_handle *stmt() { return &m_stmt; }
+
+private:
+    ISC_STATUS_ARRAY m_status{};
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+    isc_stmt_handle m_stmt = 0;
+};
+
+// Input values, converted to types the engine coerces to the parameter's.
+class InputBuffer
+{
+public:
+    // The variables point into the slots, so they are made once, up front.
+    explicit InputBuffer(int count) { m_slots.reserve(size_t(count)); }
+
+    void bind(XSQLVAR &var, const QVariant &value)
+    {
+        if (m_slots.size() == m_slots.capacity())
+            throw PlatformError(QStringLiteral("More parameters than expected"));
+        Slot &slot = m_slots.emplace_back();
+        var.sqlind = &slot.indicator;
+        if (value.isNull()) {
+            slot.indicator = -1;
+            slot.bytes.assign(size_t(var.sqllen) + 2, '\0');
+            var.sqltype |= 1;
+            var.sqldata = slot.bytes.data();
+            return;
+        }
+        slot.indicator = 0;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool: {
+            const qint64 number = value.toLongLong();
+            slot.bytes.assign(reinterpret_cast<const char *>(&number), sizeof number);
+            var.sqltype = SQL_INT64 | 1;
+            var.sqlscale = 0;
+            var.sqllen = sizeof number;
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double number = value.toDouble();
+            slot.bytes.assign(reinterpret_cast<const char *>(&number), sizeof number);
+            var.sqltype = SQL_DOUBLE | 1;
+            var.sqlscale = 0;
+            var.sqllen = sizeof number;
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            if (utf8.size() > 32765)
+                throw PlatformError(QStringLiteral("Parameter value too long"));
+            slot.bytes.assign(utf8.constData(), size_t(utf8.size()));
+            var.sqltype = SQL_TEXT | 1;
+            var.sqlsubtype = kUtf8CharsetId;
+            var.sqllen = short(utf8.size());
+            break;
+        }
+        }
+        var.sqldata = slot.bytes.data();
+    }
+
+private:
+    struct Slot {
+        std::string bytes;
+        short indicator = 0;
+    };
+    std::vector<Slot> m_slots;
+};
+
+enum class Decode { Varying, Text, Integer, Scaled, Float, Double, Boolean, Blob };
+
+struct ColumnDecoder {
+    int var;
+    int column;
+    Decode how;
+    double divisor = 1; // for scaled integers
+};
+
+Decode decodingOf(const XSQLVAR &var, const QString &name)
+{
+    switch (var.sqltype & ~1) {
+    case SQL_VARYING:
+        return Decode::Varying;
+    case SQL_TEXT:
+        return Decode::Text;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return var.sqlscale == 0 ? Decode::Integer : Decode::Scaled;
+    case SQL_FLOAT:
+        return Decode::Float;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return Decode::Double;
+    case SQL_BOOLEAN:
+        return Decode::Boolean;
+    case SQL_BLOB:
+        return Decode::Blob;
+    default:
+        throw PlatformError(QStringLiteral("Field '%1' has a type the lists cannot show").arg(name));
+    }
+}
+
+// A new column of the result's own type, for a model that takes them.
+int defineColumn(RowModel::Builder &builder, const XSQLVAR &var, Decode how, const QString &wanted)
+{
+    QString name = wanted;
+    for (int n = 1; builder.columnIndex(name) >= 0; ++n)
+        name = wanted + QStringLiteral("_%1").arg(n);
+    switch (how) {
+    case Decode::Varying:
+    case Decode::Text: {
+        const bool utf8 = (var.sqlsubtype & 0xFF) == kUtf8CharsetId;
+        return builder.addStringColumn(name, utf8 ? var.sqllen / 4 : var.sqllen);
+    }
+    case Decode::Integer:
+    case Decode::Boolean:
+        return builder.addIntegerColumn(name);
+    case Decode::Scaled:
+    case Decode::Float:
+    case Decode::Double:
+        return builder.addDoubleColumn(name);
+    case Decode::Blob:
+        return builder.addMemoColumn(name);
+    }
+    return -1;
+}
+
+qint64 integerAt(const XSQLVAR &var)
+{
+    switch (var.sqltype & ~1) {
+    case SQL_SHORT:
+        return *reinterpret_cast<const ISC_SHORT *>(var.sqldata);
+    case SQL_LONG:
+        return *reinterpret_cast<const ISC_LONG *>(var.sqldata);
+    default:
+        return *reinterpret_cast<const ISC_INT64 *>(var.sqldata);
+    }
+}
+
+void readBlob(Cursor &cursor, const XSQLVAR &var, std::string &into)
+{
+    into.clear();
+    ISC_QUAD id;
+    std::memcpy(&id, var.sqldata, sizeof id);
+    isc_blob_handle blob = 0;
+    isc_open_blob2(cursor.status(), cursor.db(), cursor.tr(), &blob, &id, 0, nullptr);
+    check(cursor.status());
+    char segment[16384];
+    for (;;) {
+        unsigned short length = 0;
+        const ISC_STATUS rc = isc_get_segment(cursor.status(), &blob, &length, sizeof segment, segment);
+        if (rc != 0 && rc != isc_segment)
+            break;
+        into.append(segment, length);
+    }
+    const bool ended = cursor.status()[1] == isc_segstr_eof;
+    ISC_STATUS_ARRAY closing{};
+    isc_close_blob(closing, &blob);
+    if (!ended)
+        check(cursor.status());
+}
+
+} // namespace
+
+void loadRows(RowModel &model, isc_db_handle db, const QString &sql, const SqlValues &sqlValues)
+{
+    const BoundSql statement = bindValues(sql, sqlValues);
+    const QVariantList &values = statement.values;
+    const QByteArray text = statement.text.toUtf8();
+
+    Cursor cursor(db);
+    ISC_STATUS *status = cursor.status();
+
+    Sqlda out = makeSqlda(32);
+    isc_dsql_prepare(status, cursor.tr(), cursor.stmt(), 0, text.constData(), kDialect, out.get());
+    check(status);
+    if (out->sqld > out->sqln) {
+        out = makeSqlda(out->sqld);
+        isc_dsql_describe(status, cursor.stmt(), SQLDA_VERSION1, out.get());
+        check(status);
+    }
+
+    Sqlda in;
+    InputBuffer input(int(values.size()));
+    if (!values.isEmpty()) {
+        in = makeSqlda(int(values.size()));
+        isc_dsql_describe_bind(status, cursor.stmt(), SQLDA_VERSION1, in.get());
+        check(status);
+        if (in->sqld != values.size())
+            throw PlatformError(QStringLiteral("The statement takes %1 parameters, %2 given")
+                                    .arg(in->sqld)
+                                    .arg(values.size()));
+        for (int i = 0; i < in->sqld; ++i)
+            input.bind(in->sqlvar[i], values[i]);
+    }
+
+    // Output buffers, one block, every value aligned for its type.
+    const int count = out->sqld;
+    std::vector<short> indicators(static_cast<size_t>(count));
+    std::vector<size_t> offsets(static_cast<size_t>(count));
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        XSQLVAR &var = out->sqlvar[i];
+        var.sqltype |= 1;
+        total = (total + 7) & ~size_t(7);
+        offsets[size_t(i)] = total;
+        total += size_t(var.sqllen) + ((var.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    }
+    std::vector<std::int64_t> block(total / 8 + 1);
+    for (int i = 0; i < count; ++i) {
+        out->sqlvar[i].sqldata = reinterpret_cast<char *>(block.data()) + offsets[size_t(i)];
+        out->sqlvar[i].sqlind = &indicators[size_t(i)];
+    }
+
+    RowModel::Builder builder(model);
+    std::vector<ColumnDecoder> decoders;
+    std::vector<bool> filled(size_t(builder.columnCount()), false);
+    for (int i = 0; i < count; ++i) {
+        const XSQLVAR &var = out->sqlvar[i];
+        const QString name = QString::fromUtf8(var.aliasname, var.aliasname_length);
+        const Decode how = decodingOf(var, name);
+        int column = builder.definesColumns() ? defineColumn(builder, var, how, name)
+                                              : builder.columnIndex(name);
+        if (column < 0 || builder.columnType(column) == RowModel::ColumnType::Calculated)
+            continue;
+        if (size_t(column) < filled.size()) {
+            if (filled[size_t(column)])
+                continue; // the first result column of a name fills it
+            filled[size_t(column)] = true;
+        }
+        decoders.push_back({i, column, how, std::pow(10.0, -var.sqlscale)});
+    }
+    for (size_t c = 0; c < filled.size(); ++c) {
+        if (!filled[c] && builder.columnType(int(c)) != RowModel::ColumnType::Calculated)
+            throw PlatformError(QStringLiteral("Field '%1' not found").arg(model.columnName(int(c))));
+    }
+
+    isc_dsql_execute(status, cursor.tr(), cursor.stmt(), SQLDA_VERSION1, in.get());
+    check(status);
+
+    std::string blobText;
+    for (;;) {
+        const ISC_STATUS rc = isc_dsql_fetch(status, cursor.stmt(), SQLDA_VERSION1, out.get());
+        if (rc == 100)
+            break;
+        check(status);
+        for (const ColumnDecoder &d : decoders) {
+            const XSQLVAR &var = out->sqlvar[d.var];
+            if (*var.sqlind < 0) {
+                builder.appendNull(d.column);
+                continue;
+            }
+            const char *data = var.sqldata;
+            switch (d.how) {
+            case Decode::Varying: {
+                ISC_USHORT length;
+                std::memcpy(&length, data, sizeof length);
+                builder.appendText(d.column, data + 2, length);
+                break;
+            }
+            case Decode::Text: {
+                // A fixed-length text arrives padded with blanks.
+                qsizetype length = var.sqllen;
+                while (length > 0 && data[length - 1] == ' ')
+                    --length;
+                builder.appendText(d.column, data, length);
+                break;
+            }
+            case Decode::Integer:
+                builder.appendInteger(d.column, integerAt(var));
+                break;
+            case Decode::Scaled:
+                builder.appendDouble(d.column, double(integerAt(var)) / d.divisor);
+                break;
+            case Decode::Float:
+                builder.appendDouble(d.column, *reinterpret_cast<const float *>(data));
+                break;
+            case Decode::Double:
+                builder.appendDouble(d.column, *reinterpret_cast<const double *>(data));
+                break;
+            case Decode::Boolean:
+                builder.appendInteger(d.column, *reinterpret_cast<const FB_BOOLEAN *>(data) ? 1 : 0);
+                break;
+            case Decode::Blob:
+                readBlob(cursor, var, blobText);
+                builder.appendText(d.column, blobText.data(), qsizetype(blobText.size()));
+                break;
+            }
+        }
+        builder.endRow();
+    }
+    cursor.finish();
+    model.install(std::move(builder));
+}
