@@ -1,7 +1,6 @@
 #include "umain.h"
 #include "PlatformInfo.h"
 #include "ProcessViewer.h"
-#include "ProgramFolder.h"
 #include "RegistryStore.h"
 #include "ServerSetup.h"
 #include "SqlWaitCursor.h"
@@ -338,7 +337,9 @@ void Tfmain::SprTimerTimer()
 {
     guarded([this] {
         SprTimer->stop();
-        dMf->setDatabasePath(programFile(QStringLiteral("DbData/hAcunt.gdb")));
+        // The program folder's DbData/hAcunt.gdb unless Pelvaro.ini names
+        // another target.
+        dMf->setDatabasePath(TdMf::configuredTarget());
         connectDatabase({
             [] { dMf->connectWrite(); },
             [] { return dMf->isWriteConnected(); },

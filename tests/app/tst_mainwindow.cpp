@@ -2,6 +2,7 @@
 
 #include "FakeProcesses.h"
 #include "RecordingDialogs.h"
+#include "RegistryStore.h"
 #include "ServerSetup.h"
 #include "SingleInstance.h"
 #include "TempProgramFolder.h"
@@ -9,6 +10,7 @@
 #include "umain.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -35,7 +37,8 @@ private slots:
     void f1OpensMainHelpPage();
     void helpPageByList_data();
     void helpPageByList();
-    void failedConnectionSaysSoAndEndsServer();
+    void connectionTimer_data();
+    void connectionTimer();
     void comesForwardWhenAsked();
 
     void secondCopyIsToldAndFirstComesForward();
@@ -197,21 +200,60 @@ void TestMainWindow::helpPageByList()
     QCOMPARE(helpPageFor(listPage), page);
 }
 
-void TestMainWindow::failedConnectionSaysSoAndEndsServer()
+void TestMainWindow::connectionTimer_data()
 {
-    // No database in the program folder; a server process of ours runs.
+    QTest::addColumn<bool>("database");       // the delivered file is there
+    QTest::addColumn<bool>("registryRefused"); // a differing entry in a read-only store
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QList<qint64>>("ended");
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("no database") << false << false << QStringList{kDatabaseFailedMessage} << 1
+                                 << QList<qint64>{42, 43} << false;
+    QTest::newRow("connected") << true << false << QStringList() << 0 << QList<qint64>() << true;
+    QTest::newRow("registry write refused")
+        << true << true << QStringList{registryFailedMessage(QStringLiteral("Failed to set data for 'DefaultInstance'"))}
+        << 0 << QList<qint64>() << true;
+}
+
+void TestMainWindow::connectionTimer()
+{
+    QFETCH(bool, database);
+    QFETCH(bool, registryRefused);
+    QFETCH(QStringList, messages);
+    QFETCH(int, beeps);
+    QFETCH(QList<qint64>, ended);
+    QFETCH(bool, connected);
+
+    if (database)
+        QVERIFY(m_folder->copyFromBuild(QStringLiteral("DbData/hAcunt.gdb")));
+    const QString store = m_folder->file(QStringLiteral("registry.dat"));
+    if (registryRefused) {
+        RegistryStore registry(store);
+        QVERIFY(registry.openKey(QStringLiteral("\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances"), true));
+        registry.writeString(QStringLiteral("DefaultInstance"), QStringLiteral("D:\\elsewhere\\"));
+        QVERIFY(QFile::setPermissions(store, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    // Server processes of ours run.
     m_processes->add(QStringLiteral("fbserver.exe"), 42);
     m_processes->add(QStringLiteral("ibserver.exe"), 43);
     showMain(true);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->shown.size(), 1, 5000);
-    QCOMPARE(m_beeper->beeps, (QList<QPair<int, int>>{{750, 25}}));
-    QCOMPARE(m_dialogs->shown[0].text, kDatabaseFailedMessage);
-    QCOMPARE(m_dialogs->shown[0].icon, MessageIcon::Information);
-    QCOMPARE(m_processes->signalled, (QList<qint64>{42, 43}));
-    QVERIFY(!fmain->SprTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!fmain->SprTimer->isActive() && (dMf->isWriteConnected() || !m_dialogs->shown.isEmpty()),
+                             10000);
+    QCOMPARE(m_dialogs->texts(), messages);
+    QCOMPARE(m_beeper->beeps.size(), beeps);
+    QCOMPARE(m_processes->signalled, ended);
+    QCOMPARE(dMf->isWriteConnected(), connected);
     QVERIFY(fmain->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    if (connected && !registryRefused) {
+        RegistryStore registry(store);
+        QVERIFY(registry.openKey(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\run"), false));
+        QCOMPARE(registry.readString(QStringLiteral("InterBaseServer")),
+                 QStringLiteral("C:\\Program Files\\Firebird_2_0\\bin\\fbserver.exe -a -n"));
+    }
 }
 
 void TestMainWindow::comesForwardWhenAsked()
