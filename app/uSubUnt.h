@@ -72,10 +72,14 @@ public:
     // FormResize when it exists.
     QToolButton *ExitBtn1 = nullptr;
 
-    // Page 0
+    // Page 0. LoadLedgerList, IndexAClick and AntGbnChange let a failing
+    // query through to the handler that called them (the grid stays
+    // empty, the gauges and the balance keep their values).
     void LoadLedgerList();
     void IndexAClick();
     void AntGbnChange();
+    // Recalculates the stored running balance of the range and reloads the
+    // list; reports its own failures, so callers go on with their locate.
     void rCalBtnClick();
     void ExitBtn0Click();
 
@@ -99,11 +103,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildPage0(QWidget *page);
     void FormShow();
     void FormResize();
     void FormClose();
     void fAdayExit(MaskEdit *edit);
     void fAdayKeyPress(MaskEdit *edit);
+    // The grid's current row follows the list's cursor, and the other way.
+    void showCurrentRow(int row);
+    // New line or edit of the current line through the entry dialog.
+    void openLedgerLine(bool newLine);
     bool m_shown = false;
 };
 
