@@ -5,23 +5,70 @@
 //
 // uInPut.cpp holds the frame and page 0; the settings page is in
 // uInPutSettings.cpp; the contact page comes with its own task.
+//
+// An opener creates the dialog, stores it in fInPut, places and sizes it,
+// picks the page, sets EditMode, the title and the page's texts, runs
+// exec() and then deletes whatever fInPut holds: the dialog clears fInPut
+// when it closes and releases itself later, so that delete finds nullptr.
 
 #include "Captionless.h"
 
+#include <QGroupBox>
 #include <QDialog>
+#include <QString>
+
+#include <vector>
 
 class ByteLimitedLineEdit;
 class MaskEdit;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class QRadioButton;
-class QCheckBox;
 class RowModel;
+
+// Rules of the dialog that need no window.
+namespace InPut {
+
+// The web-help page of the shown page; tab is the settings tab (page 2).
+QString helpPageName(int page, int tab);
+
+// The row number an account title shows in the grid: the record number
+// and one blank, kept to three characters (1 -> "1 ", 100 -> "100").
+QString accountRowNumber(int recordNumber);
+
+// The back-up folder when the settings hold none (or an empty one).
+QString defaultBackupFolder();
+// The folder to create for a back-up folder text: trimmed, with one
+// trailing "/" or "\" dropped.
+QString backupFolderToCreate(const QString &pathText);
+
+} // namespace InPut
+
+// A framed group of radio buttons with one checked item, by index.
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent);
+    int itemIndex() const;
+    void setItemIndex(int index);
+    QRadioButton *item(int index) const;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QButtonGroup *m_items;
+};
 
 class TfInPut : public Captionless<QDialog>
 {
@@ -35,8 +82,10 @@ public:
     QToolButton *iconBtn = nullptr;
     QPushButton *mExit0 = nullptr;  // "x", kept at the right edge
     QStackedWidget *nPage = nullptr; // "sht0", "sht1", "sht2"
+    QAction *Help1 = nullptr;       // F1
 
     // Page 0: the ledger line
+    QFrame *mBevel0 = nullptr;
     MaskEdit *EdtIDAY = nullptr;         // Tag 1
     QLabel *EdtAunt = nullptr;           // account name, display only
     ByteLimitedLineEdit *EdtJKYU = nullptr;  // Tag 2, 43 bytes
@@ -49,26 +98,46 @@ public:
     // Page 2: the settings (uInPutSettings.cpp)
     QTabWidget *pControl = nullptr;
     // tab 0: account titles
+    QWidget *TabSheet0 = nullptr;
+    QFrame *Panel1 = nullptr;
     QToolButton *AppBtn = nullptr;
     QToolButton *EdtBtn = nullptr;
     QToolButton *DelBtn = nullptr;
     QTableView *GrdAcunt = nullptr;
-    ByteLimitedLineEdit *EdtAcunt = nullptr;
+    ByteLimitedLineEdit *EdtAcunt = nullptr; // 20 bytes; read-only while browsing
     QToolButton *OkBtn2_0 = nullptr;
     QToolButton *VodeBtn2_0 = nullptr;
-    RowModel *qAcunt = nullptr;
-    // tab 1: contact groups; tab 2: back-up and restore; tab 3: data reset
-    QLineEdit *GuBnEdt = nullptr;
-    QLineEdit *PathEdt = nullptr;
-    QWidget *BakGbn = nullptr;
+    RowModel *qAcunt = nullptr;              // GNAME, rNo (calculated), CD2
+    // tab 1: contact groups
+    QWidget *TabSheet1 = nullptr;
+    ByteLimitedLineEdit *GuBnEdt = nullptr;  // 85 bytes
+    QToolButton *rGbnBtn = nullptr;
+    QToolButton *OkBtn2_1 = nullptr;
+    QToolButton *VodeBtn2_1 = nullptr;
+    // tab 2: back-up and restore
+    QWidget *TabSheet2 = nullptr;
+    TRadioGroup *BakGbn = nullptr;           // 0 back up, 1 restore
+    ByteLimitedLineEdit *PathEdt = nullptr;  // 85 bytes
+    QToolButton *PathBtn = nullptr;
+    QToolButton *OkBtn2_2 = nullptr;
+    QToolButton *VodeBtn2_2 = nullptr;
+    // tab 3: data reset
+    QWidget *TabSheet3 = nullptr;
     QCheckBox *Check1 = nullptr;
+    QFrame *Pakpanl = nullptr;               // the date panel, hidden at start
+    MaskEdit *Pakday = nullptr;
     QCheckBox *Check2 = nullptr;
     QToolButton *OkBtn2_3 = nullptr;
+    QToolButton *VodeBtn2_3 = nullptr;
 
     // Frame handlers
     void mExit0Click();
     void Help1Click();
+    // F11 in a text edit: the special-character picker's answer goes in at the caret.
+    void EdtJKYUKeyDown(QLineEdit *edit);
     // Page 0
+    void EdtIDAYExit();
+    void EdtOTMONYChange(QLineEdit *edit);
     void OkBtn0Click();
     // Page 2
     void pControlChange(int index);
@@ -78,11 +147,33 @@ public:
     void OkBtn2_0Click();
     void VodeBtn2_0Click();
 
+    // The OK and cancel pictures of the dialog's buttons.
+    static QIcon okPicture();
+    static QIcon cancelPicture();
+
 protected:
     void formShow() override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPage0(QWidget *page);
+    void buildPage2(QWidget *page);
+    void FormResize();
+    void FormClose();
+    void page2Show();
+    // Enter in a page-0 edit: the next edit by Tag, or the save after the last.
+    void EdtIDAYKeyPress(QWidget *edit);
+    // Browsing (false) or adding/editing a title (true).
+    void setAccountEditing(bool editing);
+    void loadAccounts();
+    void qAcuntAfterScroll(int row);
+    QString currentAccountTitle() const;
+
+    std::vector<QWidget *> m_page0ByTag; // Tag 1 .. 5
+    bool m_closed = false;
 };
 
 // The dialog while one exists; nullptr otherwise (it clears itself on close).
