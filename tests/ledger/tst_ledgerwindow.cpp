@@ -1,0 +1,553 @@
+// The list window's ledger page on a database: docking and closing, the
+// default range, the filters and orders, gauges and balance, the
+// running-balance recalculation, delete and the keys of the grid.
+
+#include "LedgerFixture.h"
+
+#include "DateUnit.h"
+#include "LedgerLogic.h"
+#include "MaskEdit.h"
+#include "Splash.h"
+#include "TGauge.h"
+#include "TNavigator.h"
+#include "TrundLib.h"
+#include "SharedKeys.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Ledger;
+
+namespace {
+
+QString monthText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy.MM"));
+}
+
+bool waitWindowShown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TSprSfm *>(w) && w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestLedgerWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void docksOnceAndClosesBack();
+    void defaultRangeOnFirstShow_data();
+    void defaultRangeOnFirstShow();
+    void gaugesAndBalance();
+    void filters_data();
+    void filters();
+    void orderAndInvalidRange();
+    void gridAndCursorMoveTogether();
+
+    void recalculationFollowsTheRule();
+    void recalculationFailureChangesNothing();
+    void waitWindowGoneWhenReloadFails();
+
+    void deleteStandsOnNeighbour_data();
+    void deleteStandsOnNeighbour();
+    void deleteAnsweredNoChangesNothing();
+    void emptyListAsksNothing();
+    void newLineRefusedWithoutTitles();
+
+    void badRangeDateKeepsFocus();
+    void enterInStartDateReloadsAndMovesOn();
+    void gridKeys_data();
+    void gridKeys();
+
+private:
+    std::unique_ptr<LedgerFixture> m_fx;
+};
+
+void TestLedgerWindow::init()
+{
+    m_fx = std::make_unique<LedgerFixture>();
+    QVERIFY(m_fx->ready());
+}
+
+void TestLedgerWindow::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestLedgerWindow::docksOnceAndClosesBack()
+{
+    TfSubunt *window = m_fx->openLedger();
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), fmain->PnlCenter);
+    QCOMPARE(window->geometry(), fmain->PnlCenter->rect());
+    QVERIFY(!fmain->QuitBtn->isEnabled());
+    QVERIFY(fmain->UserBtn->isHidden());
+    QVERIFY(fmain->hAddrBtn->autoRaise());
+    QCOMPARE(window->nPage->currentIndex(), 0);
+
+    hAcuntBtnClick();
+    QCOMPARE(fSubunt, window);
+    QCOMPARE(fmain->PnlCenter->findChildren<TfSubunt *>().size(), 1);
+
+    fmain->msgBar->setPanelText(0, QStringLiteral("주소록"));
+    QPointer<TfSubunt> closed = window;
+    window->ExitBtn0Click();
+    QVERIFY(!fSubunt);
+    QVERIFY(fmain->QuitBtn->isEnabled());
+    QVERIFY(!fmain->UserBtn->isHidden());
+    QVERIFY(!fmain->hAcuntBtn->autoRaise());
+    QVERIFY(!fmain->hAddrBtn->autoRaise());
+    QCOMPARE(fmain->msgBar->panelText(0), QStringLiteral("가계부"));
+    QVERIFY(closed); // released only once the close has been handled
+    QTRY_VERIFY(!closed);
+
+    // A new one can be opened again.
+    hAcuntBtnClick();
+    QVERIFY(fSubunt);
+}
+
+void TestLedgerWindow::defaultRangeOnFirstShow_data()
+{
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QString>("from");
+
+    const QDate today = QDate::currentDate();
+    const QDate earlier = today.addMonths(-2);
+    const QString thisMonth = monthText(today) + QStringLiteral(".01");
+    QTest::newRow("empty ledger") << QStringList{} << thisMonth;
+    QTest::newRow("latest line in an earlier month")
+        << QStringList{monthText(earlier.addYears(-1)) + QStringLiteral(".03"), monthText(earlier) + QStringLiteral(".15")}
+        << monthText(earlier) + QStringLiteral(".01");
+    QTest::newRow("latest month 13") << QStringList{QStringLiteral("2009.01.01"), QStringLiteral("2999.13.01")} << thisMonth;
+    QTest::newRow("latest month no number") << QStringList{QStringLiteral("2999.1 .01")} << thisMonth;
+}
+
+void TestLedgerWindow::defaultRangeOnFirstShow()
+{
+    QFETCH(QStringList, dates);
+    QList<LedgerLine> lines;
+    for (int i = 0; i < dates.size(); ++i)
+        lines.append({dates[i], QStringLiteral("K%1").arg(i), 0, 1000});
+    QVERIFY(m_fx->insert(lines));
+
+    TfSubunt *w = m_fx->openLedger();
+    QTEST(w->fAday->maskedText(), "from");
+    QCOMPARE(w->eAday->maskedText(), MonthEndText(monthText(QDate::currentDate())));
+    QCOMPARE(EditMode, 0);
+    QCOMPARE(w->AntGbn->currentIndex(), 0);
+    QVERIFY(w->IndexB->isChecked());
+    // The delivered titles, in display order, the first one selected.
+    QCOMPARE(w->AuntList->count(), 25);
+    QCOMPARE(w->AuntList->item(0)->text(), QStringLiteral("급여"));
+    QCOMPARE(w->AuntList->currentRow(), 0);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+
+    // The range stays as typed on later reloads.
+    w->fAday->setMaskedText(QStringLiteral("2001.01.01"));
+    w->IndexA->click();
+    QCOMPARE(w->fAday->maskedText(), QStringLiteral("2001.01.01"));
+}
+
+void TestLedgerWindow::gaugesAndBalance()
+{
+    TfSubunt *w = m_fx->openLedger();
+    // Empty ledger: nothing to show, no share of nothing.
+    QVERIFY(w->THAcunt->isOpen());
+    QCOMPARE(w->THAcunt->rowCount(), 0);
+    QCOMPARE(w->Gauge1->maxValue(), 0);
+    QCOMPARE(w->Gauge1->percentDone(), 0);
+    QCOMPARE(w->JanMny->text(), FormatMoney(15, 0));
+
+    QVERIFY(m_fx->insert({{"2010.01.05", "A", 600000000, 0, 1},
+                          {"2010.01.06", "B", 0, 399999998, 5},
+                          {"2010.01.07", "R", 0, 1, 999},
+                          {"2009.12.31", "O", 5000, 0, 1}}));
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->LoadLedgerList();
+
+    // The sums take every account of the range, the reserved one too.
+    QCOMPARE(w->Gauge1->maxValue(), 999999999);
+    QCOMPARE(w->Gauge2->maxValue(), 999999999);
+    QCOMPARE(w->Gauge1->progress(), 600000000);
+    QCOMPARE(w->Gauge2->progress(), 399999999);
+    QCOMPARE(w->Gauge1->percentDone(), 60);
+    QCOMPARE(w->JanMny->text(), FormatMoney(15, ToCurrency(600000000.0 - 399999999.0 + 5000.0)));
+
+    // Descending by default; the marks and the amount format in the grid.
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"B", "A"}));
+    const int mark = w->THAcunt->columnIndex(QStringLiteral("mTg"));
+    const int income = w->THAcunt->columnIndex(QStringLiteral("INMONY"));
+    QCOMPARE(w->THAcunt->data(w->THAcunt->index(0, mark)).toString(), QStringLiteral("▼"));
+    QCOMPARE(w->THAcunt->data(w->THAcunt->index(1, mark)).toString(), QStringLiteral("△"));
+    QCOMPARE(w->THAcunt->data(w->THAcunt->index(1, income)).toString(), QStringLiteral("600,000,000"));
+    QCOMPARE(w->THAcunt->data(w->THAcunt->index(0, income)).toString(), QString());
+    QCOMPARE(w->THAcunt->text(1, QStringLiteral("GNAME")), QStringLiteral("급여"));
+
+    // A valid range without lines: 0 of 0, the whole balance as before.
+    w->fAday->setMaskedText(QStringLiteral("2011.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2011.01.31"));
+    w->LoadLedgerList();
+    QCOMPARE(w->THAcunt->rowCount(), 0);
+    QCOMPARE(w->Gauge1->maxValue(), 0);
+    QCOMPARE(w->Gauge2->progress(), 0);
+    QCOMPARE(w->JanMny->text(), FormatMoney(15, ToCurrency(600000000.0 - 399999999.0 + 5000.0)));
+}
+
+void TestLedgerWindow::filters_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("전체 leaves out 999") << 0 << QStringList{"IN", "OUT", "BOTH0"};
+    QTest::newRow("수입 keeps 999") << 1 << QStringList{"IN", "R-IN"};
+    QTest::newRow("지출 keeps 999") << 2 << QStringList{"OUT", "R-OUT"};
+    QTest::newRow("수정: malformed dates of any date and account")
+        << 3 << QStringList{"M13", "D32", "BLANKY", "NODOT5", "NODOT8", "BLANKD", "EMPTY"};
+}
+
+void TestLedgerWindow::filters()
+{
+    QFETCH(int, filter);
+    QFETCH(QStringList, keys);
+    QVERIFY(m_fx->insert({{"2010.01.05", "IN", 1000, 0},
+                          {"2010.01.06", "OUT", 0, 500},
+                          {"2010.01.07", "BOTH0", 0, 0},
+                          {"2010.01.08", "R-IN", 70, 0, 999},
+                          {"2010.01.09", "R-OUT", 0, 80, 999},
+                          {"2011.05.01", "LATER", 10, 0},
+                          {"2010.13.01", "M13", 0, 1},
+                          {"2010.01.32", "D32", 0, 1, 999},
+                          {"201 .01.01", "BLANKY", 0, 1},
+                          {"2010-01.01", "NODOT5", 0, 1},
+                          {"2010.01-01", "NODOT8", 0, 1},
+                          {"2010.01.0 ", "BLANKD", 0, 1},
+                          {"    .  .  ", "EMPTY", 0, 1}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->AntGbn->setCurrentIndex(filter);
+    w->AntGbnChange();
+    QCOMPARE(sorted(LedgerFixture::listedKeys(*w->THAcunt)), sorted(keys));
+}
+
+void TestLedgerWindow::orderAndInvalidRange()
+{
+    // Lines of one day follow their keys.
+    QVERIFY(m_fx->insert({{"2010.01.05", "100105020000P", 10, 0},
+                          {"2010.01.05", "100105090000A", 20, 0},
+                          {"2010.01.04", "X", 0, 30},
+                          {"2010.01.06", "R", 0, 40, 999}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->IndexA->click();
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"X", "100105020000P", "100105090000A"}));
+    w->IndexB->click();
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"100105090000A", "100105020000P", "X"}));
+
+    // End before start: every line but 999 whatever the filter, and the
+    // sums of a range that holds nothing.
+    w->fAday->setMaskedText(QStringLiteral("2010.02.01"));
+    w->AntGbn->setCurrentIndex(FilterIncome);
+    w->AntGbnChange();
+    QCOMPARE(w->THAcunt->rowCount(), 3);
+    QCOMPARE(w->Gauge1->maxValue(), 0);
+    QCOMPARE(w->Gauge2->maxValue(), 0);
+}
+
+void TestLedgerWindow::gridAndCursorMoveTogether()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 1, 0}, {"2010.01.02", "B", 2, 0}, {"2010.01.03", "C", 3, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->IndexA->click();
+    QCOMPARE(w->GrdhAunt->currentIndex().row(), 0);
+
+    w->THAcunt->setCurrentRow(2);
+    QCOMPARE(w->GrdhAunt->currentIndex().row(), 2);
+    QVERIFY(w->GrdhAunt->selectionModel()->isRowSelected(2, {}));
+
+    w->GrdhAunt->setCurrentIndex(w->THAcunt->index(1, 0));
+    QCOMPARE(w->THAcunt->currentRow(), 1);
+
+    w->NaviAunt->click(TNavigator::First);
+    QCOMPARE(w->GrdhAunt->currentIndex().row(), 0);
+    QVERIFY(!w->NaviAunt->button(TNavigator::Prior)->isEnabled());
+    w->NaviAunt->click(TNavigator::Last);
+    QCOMPARE(LedgerFixture::currentKey(*w->THAcunt), QStringLiteral("C"));
+    QVERIFY(!w->NaviAunt->button(TNavigator::Next)->isEnabled());
+    QVERIFY(w->NaviAunt->button(TNavigator::First)->isEnabled());
+}
+
+void TestLedgerWindow::recalculationFollowsTheRule()
+{
+    const QList<LedgerLine> lines = {
+        {"2009.12.30", "P1", 1000, 0},        // opening: every account before the range
+        {"2009.12.31", "P2", 0, 250.5, 999},
+        {"2010.01.02", "B", 0, 0.3},
+        {"2010.01.01", "A", 100.1, 0},
+        {"2010.01.02", "A2", 0.2, 0, 999},    // one day: by key text, A2 before B
+        {"2010.01.03", "C", 5, 7},
+        {"2010.02.01", "AFTER", 9, 0},
+    };
+    QVERIFY(m_fx->insert(lines));
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set SMMONY=-1 where JPNO in ('P1','AFTER')")));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->IndexA->click();
+    w->THAcunt->setCurrentRow(2);
+
+    w->rCalBtnClick();
+    const std::vector<double> expected = runningBalances(ToCurrency(1000 - 250.5), {{100.1, 0}, {0.2, 0}, {0, 0.3}, {5, 7}});
+    const QStringList order = {"A", "A2", "B", "C"};
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(m_fx->storedBalance(order[i]), expected[size_t(i)]);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("P1")), -1.0);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("AFTER")), -1.0);
+    // Reloaded, on the first row, with the new balances.
+    QCOMPARE(w->THAcunt->currentRow(), 0);
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"A", "B", "C"})); // 999 not listed
+    QCOMPARE(w->THAcunt->number(2, QStringLiteral("SMMONY")), expected[3]);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    QVERIFY(!waitWindowShown());
+
+    // A line changed in the middle moves the balances after it only.
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set OTMONY=1 where JPNO='B'")));
+    w->rCalBtnClick();
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("A2")), expected[1]);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("C")),
+             runningBalances(ToCurrency(1000 - 250.5), {{100.1, 0}, {0.2, 0}, {0, 1}, {5, 7}})[3]);
+}
+
+void TestLedgerWindow::recalculationFailureChangesNothing()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 0, 30}, {"2010.01.03", "C", 5, 0}}));
+    // The second line's balance cannot be written: the first one has been
+    // by then, and must be rolled back with the rest.
+    QVERIFY(m_fx->exec(QStringLiteral(
+        "create trigger ACNTBOOK_NO_B for ACNTBOOK before update as begin "
+        "if (new.JPNO = 'B' and new.SMMONY is distinct from old.SMMONY) then new.SMMONY = 1 / 0; end")));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->LoadLedgerList();
+
+    w->rCalBtnClick();
+    QCOMPARE(m_fx->boxes().shown.size(), 1);
+    QCOMPARE(m_fx->boxes().shown[0].text, QStringLiteral("재계산에 실패했습니다."));
+    QCOMPARE(m_fx->boxes().shown[0].caption, QStringLiteral("재계산실패"));
+    for (const char *key : {"A", "B", "C"})
+        QCOMPARE(m_fx->storedBalance(QString::fromLatin1(key)), 0.0);
+    // Reloaded all the same; the wait window is gone.
+    QCOMPARE(w->THAcunt->rowCount(), 3);
+    QVERIFY(!waitWindowShown());
+}
+
+void TestLedgerWindow::waitWindowGoneWhenReloadFails()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    // An emptied start date: the balances are rewritten, the reload that
+    // follows cannot read the range.
+    w->fAday->setMaskedText(QStringLiteral("    .  .  "));
+    w->rCalBtnClick();
+    QVERIFY(!waitWindowShown());
+    QCOMPARE(m_fx->boxes().shown.size(), 1);
+    QCOMPARE(m_fx->boxes().shown[0].icon, MessageIcon::Critical);
+    QVERIFY(w->THAcunt->isEmpty());
+}
+
+void TestLedgerWindow::deleteStandsOnNeighbour_data()
+{
+    QTest::addColumn<QStringList>("keys"); // ascending by date
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("standsOn");
+
+    QTest::newRow("last of three: the second") << QStringList{"A", "B", "C"} << 2 << QStringList{"A", "B"} << "B";
+    QTest::newRow("first: the next") << QStringList{"A", "B", "C"} << 0 << QStringList{"B", "C"} << "B";
+    QTest::newRow("the only line") << QStringList{"A"} << 0 << QStringList{} << "";
+    QTest::newRow("next shares the key: both go") << QStringList{"A", "B", "B", "D"} << 1 << QStringList{"A", "D"} << "D";
+}
+
+void TestLedgerWindow::deleteStandsOnNeighbour()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, current);
+    QList<LedgerLine> lines;
+    for (int i = 0; i < keys.size(); ++i)
+        lines.append({QStringLiteral("2010.01.%1").arg(i + 1, 2, 10, QChar(u'0')), keys[i], 100.0 * (i + 1), 0});
+    QVERIFY(m_fx->insert(lines));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->IndexA->click();
+    w->THAcunt->setCurrentRow(current);
+
+    m_fx->boxes().answers = {MessageAnswer::Yes};
+    w->DelBtn0Click();
+    QCOMPARE(m_fx->boxes().texts(), QStringList{QStringLiteral("자료를 정말 삭제하시겠습니까??")});
+    QTEST(LedgerFixture::listedKeys(*w->THAcunt), "left");
+    QTEST(LedgerFixture::currentKey(*w->THAcunt), "standsOn");
+    QCOMPARE(KeyA, keys[current]);
+    // The balances were recalculated after the delete.
+    if (!w->THAcunt->isEmpty()) {
+        const int last = w->THAcunt->rowCount() - 1;
+        double sum = 0;
+        for (int row = 0; row <= last; ++row)
+            sum += w->THAcunt->number(row, QStringLiteral("INMONY"));
+        QCOMPARE(w->THAcunt->number(last, QStringLiteral("SMMONY")), sum);
+    }
+}
+
+void TestLedgerWindow::deleteAnsweredNoChangesNothing()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 50, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->IndexA->click();
+    w->THAcunt->setCurrentRow(1);
+    m_fx->boxes().answers = {MessageAnswer::No};
+    w->DelBtn0Click();
+    QCOMPARE(m_fx->boxes().shown.size(), 1);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from ACNTBOOK")).toInt(), 2);
+    // No recalculation either.
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("B")), 0.0);
+    QCOMPARE(w->THAcunt->currentRow(), 1);
+}
+
+void TestLedgerWindow::emptyListAsksNothing()
+{
+    TfSubunt *w = m_fx->openLedger();
+    bool modalSeen = false;
+    LedgerFixture::whenModal([&](QWidget *modal) {
+        modalSeen = true;
+        modal->close();
+    });
+    w->DelBtn0Click();
+    w->EditBtn0Click();
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    QVERIFY(!modalSeen);
+}
+
+void TestLedgerWindow::newLineRefusedWithoutTitles()
+{
+    QVERIFY(m_fx->exec(QStringLiteral("delete from ACCOUNT")));
+    TfSubunt *w = m_fx->openLedger();
+    QCOMPARE(w->AuntList->count(), 0);
+    bool modalSeen = false;
+    LedgerFixture::whenModal([&](QWidget *modal) {
+        modalSeen = true;
+        modal->close();
+    });
+    w->AppBtn0Click();
+    QVERIFY(!modalSeen);
+    QCOMPARE(m_fx->boxes().texts(), QStringList{QStringLiteral("계정과목을 먼저 등록해 주세요.")});
+    QCOMPARE(m_fx->boxes().shown[0].icon, MessageIcon::Information);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from ACNTBOOK")).toInt(), 0);
+}
+
+void TestLedgerWindow::badRangeDateKeepsFocus()
+{
+    TfSubunt *w = m_fx->openLedger();
+    fmain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fmain));
+    w->fAday->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->fAday);
+    w->fAday->setMaskedText(QStringLiteral("2010.1 .01"));
+    QTest::keyClick(w->fAday, Qt::Key_Tab);
+    QCOMPARE(m_fx->boxes().texts(), QStringList{QStringLiteral("날짜입력 형식이 틀렸습니다. 예)2006.05.27")});
+    QCOMPARE(QApplication::focusWidget(), w->fAday);
+    QCOMPARE(w->fAday->maskedText(), QStringLiteral("2010.1 .01"));
+
+    // A wholly blank date passes the check.
+    m_fx->boxes().shown.clear();
+    w->fAday->setMaskedText(QStringLiteral("    .  .  "));
+    QTest::keyClick(w->fAday, Qt::Key_Tab);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    QVERIFY(QApplication::focusWidget() != w->fAday);
+}
+
+void TestLedgerWindow::enterInStartDateReloadsAndMovesOn()
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+    QVERIFY(m_fx->insert({{"2001.02.03", "OLD", 100, 0}, {today, "NOW", 5, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), QStringList{"NOW"});
+    fmain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fmain));
+    w->fAday->setFocus();
+    w->fAday->setMaskedText(QStringLiteral("2001.01.01"));
+    QTest::keyClick(w->fAday, Qt::Key_Return);
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"NOW", "OLD"}));
+    QCOMPARE(QApplication::focusWidget(), w->eAday);
+    QCOMPARE(w->eAday->cursorPosition(), w->eAday->text().size());
+
+    // Enter in the end date reloads and leaves the focus on the grid.
+    w->eAday->setMaskedText(QStringLiteral("2001.01.31"));
+    QTest::keyClick(w->eAday, Qt::Key_Enter);
+    QVERIFY(w->THAcunt->isEmpty());
+    QCOMPARE(QApplication::focusWidget(), w->GrdhAunt);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+}
+
+void TestLedgerWindow::gridKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("box");
+
+    const QString ask = QStringLiteral("자료를 정말 삭제하시겠습니까??");
+    const QString noCalculator = QStringLiteral("Calcwedge.so 파일에 문제가 있거나 Dll 파일을 찾을 수 없습니다");
+    QTest::newRow("Delete asks") << int(Qt::Key_Delete) << 0 << ask;
+    QTest::newRow("Alt+Delete asks too") << int(Qt::Key_Delete) << int(Qt::AltModifier) << ask;
+    QTest::newRow("Insert nothing") << int(Qt::Key_Insert) << 0 << QString();
+    QTest::newRow("Alt+Insert nothing") << int(Qt::Key_Insert) << int(Qt::AltModifier) << QString();
+    QTest::newRow("Alt+C calculator") << int(Qt::Key_C) << int(Qt::AltModifier) << noCalculator;
+    QTest::newRow("C alone nothing") << int(Qt::Key_C) << 0 << QString();
+}
+
+void TestLedgerWindow::gridKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, box);
+    QVERIFY(m_fx->insert({{QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")), "A", 100, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    QCOMPARE(w->THAcunt->rowCount(), 1);
+
+    QTest::keyClick(w->GrdhAunt, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_fx->boxes().texts(), box.isEmpty() ? QStringList{} : QStringList{box});
+    // Answered No: the line is still there.
+    QCOMPARE(w->THAcunt->rowCount(), 1);
+    // Only Insert is kept from the grid; keys that ran a command reach it.
+    QCOMPARE(w->GrdhAuntKeyDown(key == Qt::Key_Delete ? Qt::Key_F5 : key, Qt::KeyboardModifiers(modifiers)),
+             key == Qt::Key_Insert);
+}
+
+QTEST_MAIN(TestLedgerWindow)
+#include "tst_ledgerwindow.moc"
