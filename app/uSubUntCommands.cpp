@@ -14,6 +14,7 @@
 #include "SharedKeys.h"
 #include "TrundLib.h"
 #include "dMdul.h"
+#include "uInPut.h"
 #include "umain.h"
 
 #include <QDate>
@@ -25,6 +26,21 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Over the main window's list when it is maximised, else centred on it by
+// a nominal size larger than the dialog's own.
+constexpr DialogPlacementRule kLedgerLinePlace{157, 245, 350, 475};
+constexpr int kLedgerLineHeight = 200;
+constexpr int kLedgerLineWidth = 375;
+
+// Frees the entry dialog when the command ends, through fInPut: a dialog
+// that has closed has already cleared it and releases itself.
+struct EntryDialogScope {
+    ~EntryDialogScope() { delete std::exchange(fInPut, nullptr); }
+};
+
+} // namespace
 
 void TfSubunt::AppBtn0Click()
 {
@@ -47,7 +63,37 @@ void TfSubunt::openLedgerLine(bool newLine)
         return;
     }
 
-    // The entry dialog joins here once it is part of the program.
+    fInPut = new TfInPut(this);
+    EntryDialogScope scope;
+    const QPoint place = placeDialog(mainWindowBox(fmain), kLedgerLinePlace);
+    fInPut->move(place);
+    fInPut->resize(kLedgerLineWidth, kLedgerLineHeight);
+    EditMode = newLine ? 1 : 2;
+    fInPut->nPage->setCurrentIndex(0);
+    fInPut->TopTitle->setText(CenterText(newLine ? QStringLiteral("가계부내용기록") : QStringLiteral("가계부내용수정"), 35));
+
+    if (newLine) {
+        fInPut->EdtIDAY->setMaskedText(Ledger::newLineDate(eAday->maskedText(), QDate::currentDate()));
+        fInPut->EdtAunt->setText(AuntList->currentItem()->text());
+        fInPut->EdtJKYU->clear();
+        fInPut->EdtOTMONY->clear();
+        fInPut->EdtINMONY->clear();
+        fInPut->EdtETC->clear();
+    } else {
+        const int row = THAcunt->currentRow();
+        fInPut->EdtIDAY->setMaskedText(THAcunt->text(row, QStringLiteral("IDAY")));
+        fInPut->EdtAunt->setText(THAcunt->text(row, QStringLiteral("GNAME")));
+        fInPut->EdtJKYU->setText(THAcunt->text(row, QStringLiteral("JKYU")));
+        // The whole amount, as the amount edits take only whole numbers.
+        const double expense = THAcunt->number(row, QStringLiteral("OTMONY"));
+        const double income = THAcunt->number(row, QStringLiteral("INMONY"));
+        if (expense != 0)
+            fInPut->EdtOTMONY->setText(Ledger::inputOfAmount(expense));
+        if (income != 0)
+            fInPut->EdtINMONY->setText(Ledger::inputOfAmount(income));
+        fInPut->EdtETC->setText(THAcunt->text(row, QStringLiteral("ETC")));
+    }
+    fInPut->exec();
 }
 
 void TfSubunt::DelBtn0Click()
