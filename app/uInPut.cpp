@@ -9,6 +9,7 @@
 #include "PlatformInfo.h"
 #include "RowModel.h"
 #include "dMdul.h"
+#include "uSubUnt.h"
 #include "umain.h"
 #include "untHeader.h"
 
@@ -83,6 +84,21 @@ int accountCodeOf(const QString &title)
     QSqlQuery query = dMf->openQTmp(QStringLiteral("select CD2 from ACCOUNT where CD1=1 and GNAME=:GNAME"),
                                     {{QStringLiteral("GNAME"), title}});
     return query.next() ? query.value(0).toInt() : 0;
+}
+
+// Widens the list window's range so that it takes in a saved line's date.
+// A date that is no number (a blank mask) leaves that end as it was: the
+// line is saved all the same.
+void widenRange(MaskEdit *from, MaskEdit *to, const QString &lineDate)
+{
+    try {
+        from->setMaskedText(MinDotDate(from->maskedText(), lineDate));
+    } catch (const PlatformError &) {
+    }
+    try {
+        to->setMaskedText(MaxDotDate(to->maskedText(), lineDate));
+    } catch (const PlatformError &) {
+    }
 }
 
 } // namespace
@@ -248,11 +264,13 @@ void TfInPut::buildPage0(QWidget *page)
 
 void TfInPut::formShow()
 {
-    setFixedHeight(height() - PlatformInfo::captionHeight());
+    resize(width(), height() - PlatformInfo::captionHeight());
     switch (nPage->currentIndex()) {
     case 0:
         EdtIDAY->setFocus();
-        EdtIDAY->setCursorPosition(99);
+        // After the show, whose first focus-in puts the caret of a masked
+        // edit at its first place.
+        QTimer::singleShot(0, this, [this] { EdtIDAY->setCursorPosition(99); });
         break;
     case 2:
         page2Show();
@@ -396,6 +414,11 @@ void TfInPut::OkBtn0Click()
         accountCode = accountCodeOf(TrimRightStr(cp949::left(EdtAunt->text(), 20)));
         statement = kInsertLine;
     } else {
+        // The account cannot be changed here: the line keeps its code.
+        const RowModel *list = fSubunt ? fSubunt->THAcunt : nullptr;
+        const int row = list ? list->currentRow() : -1;
+        accountCode = list ? int(list->integer(row, QStringLiteral("GCD2"))) : 0;
+        KeyA = list ? list->text(row, QStringLiteral("JPNO")) : QString();
         KeyB = KeyA;
         statement = kUpdateLine;
     }
@@ -424,5 +447,11 @@ void TfInPut::OkBtn0Click()
         saved = false;
     }
 
+    if (fSubunt) {
+        if (saved)
+            widenRange(fSubunt->fAday, fSubunt->eAday, lineDate);
+        fSubunt->rCalBtnClick();
+        LocateInClientData(*fSubunt->THAcunt, QStringLiteral("JPNO"), KeyB);
+    }
     close();
 }
