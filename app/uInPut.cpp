@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 TfInPut *fInPut = nullptr;
 
 // The pictures live in the program's static library: register them by hand
@@ -110,6 +112,13 @@ QString InPut::helpPageName(int page, int tab)
     case 1: return QStringLiteral("addrapp.htm");
     default: return QStringLiteral("pelvacfg%1.htm").arg(tab + 1);
     }
+}
+
+int TfInPut::dateEditWidth(const QLineEdit *edit, int designWidth)
+{
+    // The designed width held a date in the designer's font; the substitute
+    // font may need a few pixels more.
+    return qMax(designWidth, edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 12);
 }
 
 QIcon TfInPut::okPicture()
@@ -200,7 +209,7 @@ void TfInPut::buildPage0(QWidget *page)
     EdtIDAY = new MaskEdit(page);
     EdtIDAY->setEditMask(QStringLiteral("####.##.##;1;_"));
     EdtIDAY->setMaxLength(10);
-    EdtIDAY->setGeometry(43, 14, 64, 20);
+    EdtIDAY->setGeometry(43, 14, dateEditWidth(EdtIDAY, 64), 20);
     setTextColour(EdtIDAY, kNavy);
     setHint(EdtIDAY, QStringLiteral("검색 시작날짜를 입력합니다."), true);
 

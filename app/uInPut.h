@@ -171,6 +171,8 @@ private:
     void loadAccounts();
     void qAcuntAfterScroll(int row);
     QString currentAccountTitle() const;
+    // The width a date edit needs to show a whole date, at least its designed one.
+    static int dateEditWidth(const QLineEdit *edit, int designWidth);
 
     std::vector<QWidget *> m_page0ByTag; // Tag 1 .. 5
     bool m_closed = false;

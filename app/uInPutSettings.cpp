@@ -303,7 +303,7 @@ void TfInPut::buildPage2(QWidget *page)
     Pakday = new MaskEdit(Pakpanl);
     Pakday->setEditMask(QStringLiteral("####.##.##;1;_"));
     Pakday->setMaxLength(10);
-    Pakday->setGeometry(4, 5, 63, 20);
+    Pakday->setGeometry(4, 5, dateEditWidth(Pakday, 63), 20);
     setTextColour(Pakday, kNavy);
     setHint(Pakday, QStringLiteral("구간검색 시작날짜를 입력합니다."), true);
     Pakpanl->hide();
