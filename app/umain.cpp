@@ -6,6 +6,8 @@
 #include "SqlWaitCursor.h"
 #include "TrundLib.h"
 #include "dMdul.h"
+#include "uInPut.h"
+#include "uSubUnt.h"
 #include "untHeader.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -202,6 +205,8 @@ Tfmain::Tfmain(QWidget *parent)
     connect(Help1, &QAction::triggered, this, &Tfmain::HelpBtnClick);
 
     connect(HelpBtn, &QToolButton::clicked, this, &Tfmain::HelpBtnClick);
+    connect(hAcuntBtn, &QToolButton::clicked, this, [] { hAcuntBtnClick(); });
+    connect(UserBtn, &QToolButton::clicked, this, [] { UserBtnClick(); });
     connect(BtnExit, &QPushButton::clicked, this, &Tfmain::BtnExitClick);
     connect(QuitBtn, &QToolButton::clicked, this, &Tfmain::BtnExitClick);
     connect(MinButn, &QPushButton::clicked, this, &Tfmain::MinButnClick);
@@ -310,8 +315,8 @@ void Tfmain::FormResize()
 int Tfmain::dockedListPage() const
 {
     // The list window, docked into PnlCenter, decides the page by its own
-    // page index; none is docked yet.
-    return -1;
+    // page index.
+    return fSubunt ? fSubunt->nPage->currentIndex() : -1;
 }
 
 void Tfmain::HelpBtnClick()
