@@ -289,6 +289,7 @@ void TfSubunt::buildPage0(QWidget *page)
     connect(EditBtn0, &QToolButton::clicked, this, &TfSubunt::EditBtn0Click);
     connect(DelBtn0, &QToolButton::clicked, this, &TfSubunt::DelBtn0Click);
     connect(VekCal1, &QToolButton::clicked, this, &TfSubunt::VekCal1Click);
+    connect(BnSukBtn, &QToolButton::clicked, this, &TfSubunt::BnSukBtnClick);
     connect(GrdhAunt, &QTableView::doubleClicked, this, &TfSubunt::EditBtn0Click);
     connect(AuntList, &QListWidget::doubleClicked, this, &TfSubunt::AppBtn0Click);
 
