@@ -93,6 +93,11 @@ MaskEdit *dateEdit(QWidget *parent, const QRect &place, const QString &hint)
     e->setEditMask(kDateMask);
     e->setMaxLength(10);
     e->setGeometry(place);
+    // The designed width held a date in the designer's font; the wider
+    // substitute font fits when its letters stand a pixel closer.
+    QFont narrow = e->font();
+    narrow.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    e->setFont(narrow);
     setTextColour(e, QColor(0, 0, 128));
     setHint(e, hint, false);
     return e;
@@ -226,6 +231,10 @@ void TfSubunt::buildPage0(QWidget *page)
             header->moveSection(header->visualIndex(logical), visual++);
             GrdhAunt->setColumnWidth(logical, c.width);
         }
+        // A whole date in the substitute font, which is wider than the
+        // designer's; the grid has room to spare for it.
+        const int iday = THAcunt->columnIndex(QStringLiteral("IDAY"));
+        GrdhAunt->setColumnWidth(iday, std::max(70, GrdhAunt->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 12));
         GrdhAunt->setColumnHidden(THAcunt->columnIndex(QStringLiteral("JPNO")), true);
         GrdhAunt->setColumnHidden(THAcunt->columnIndex(QStringLiteral("GCD2")), true);
     }
