@@ -319,7 +319,9 @@ void hAcuntBtnClick()
 
         fSubunt = new TfSubunt(fmain);
         fSubunt->setParent(fmain->PnlCenter);
+        // Docked: it fills the centre panel whatever its size.
         fSubunt->setGeometry(fmain->PnlCenter->rect());
+        fmain->PnlCenter->installEventFilter(fSubunt);
         fSubunt->nPage->setCurrentIndex(0);
         fSubunt->show();
     });
@@ -425,13 +427,15 @@ void TfSubunt::fAdayKeyPress(MaskEdit *edit)
 bool TfSubunt::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == fAday || watched == eAday) {
+    if (watched == parentWidget() && type == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    } else if (watched == fAday || watched == eAday) {
         auto *edit = static_cast<MaskEdit *>(watched);
         if (type == QEvent::FocusOut) {
             // Leaving the edit for another control of the window; switching
-            // windows or opening a pop-up is no exit.
+            // windows, opening a pop-up or closing the window is no exit.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (edit->isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 guarded([&] { fAdayExit(edit); });
         } else if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

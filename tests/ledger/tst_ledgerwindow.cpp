@@ -107,11 +107,23 @@ void TestLedgerWindow::docksOnceAndClosesBack()
     QVERIFY(fmain->hAddrBtn->autoRaise());
     QCOMPARE(window->nPage->currentIndex(), 0);
 
+    // It keeps filling the centre panel.
+    fmain->resize(1100, 800);
+    QCOMPARE(window->geometry(), fmain->PnlCenter->rect());
+    QCOMPARE(window->ExitBtn0->x(), window->width() - 37);
+    QCOMPARE(window->Gauge1->height(), window->AuntList->height());
+
     hAcuntBtnClick();
     QCOMPARE(fSubunt, window);
     QCOMPARE(fmain->PnlCenter->findChildren<TfSubunt *>().size(), 1);
 
     fmain->msgBar->setPanelText(0, QStringLiteral("주소록"));
+    // Closing with a malformed date in the focused range edit is no exit
+    // from it.
+    fmain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fmain));
+    window->fAday->setFocus();
+    window->fAday->setMaskedText(QStringLiteral("2010.1 .01"));
     QPointer<TfSubunt> closed = window;
     window->ExitBtn0Click();
     QVERIFY(!fSubunt);
@@ -120,6 +132,7 @@ void TestLedgerWindow::docksOnceAndClosesBack()
     QVERIFY(!fmain->hAcuntBtn->autoRaise());
     QVERIFY(!fmain->hAddrBtn->autoRaise());
     QCOMPARE(fmain->msgBar->panelText(0), QStringLiteral("가계부"));
+    QVERIFY(m_fx->boxes().shown.isEmpty());
     QVERIFY(closed); // released only once the close has been handled
     QTRY_VERIFY(!closed);
 
