@@ -1,20 +1,14 @@
 #include "BalanceWriter.h"
 
-#include "LedgerLogic.h"
-
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr unsigned short kDialect = 3;
 constexpr short kUtf8CharsetId = 4;
-constexpr int kDbKeySize = 8;
 
 QString statusText(const ISC_STATUS *status)
 {
@@ -152,92 +146,91 @@ void bindText(XSQLVAR &var, const QByteArray &utf8, short &indicator)
     var.sqlind = &indicator;
 }
 
-double doubleOrNull(const XSQLVAR &var, double null)
-{
-    return *var.sqlind < 0 ? null : *reinterpret_cast<const double *>(var.sqldata);
-}
-
-using DbKey = std::array<char, kDbKeySize>;
+// The whole run inside the engine: one pass over the range in the order the
+// balance runs, writing through the cursor only the lines whose stored
+// balance differs. The sums are 64-bit counts of ten-thousandths, each
+// amount rounded to the nearest one with halves away from zero, exactly as
+// ToCurrency rounds (trunc and compare, so no addition can move a value
+// across the half); the balance stored is the count divided by 10,000.
+const char kRewriteBlock[] =
+    "execute block (OPENING bigint = ?, DFROM varchar(40) = ?, DTO varchar(40) = ?)\n"
+    "returns (LINES integer, WRITTEN integer)\n"
+    "as\n"
+    "declare CIN bigint = 0;\n"
+    "declare COUT bigint = 0;\n"
+    "declare I double precision;\n"
+    "declare O double precision;\n"
+    "declare S double precision;\n"
+    "declare V double precision;\n"
+    "declare T double precision;\n"
+    "declare B double precision;\n"
+    "begin\n"
+    "  LINES = 0;\n"
+    "  WRITTEN = 0;\n"
+    "  for select INMONY, OTMONY, SMMONY from ACNTBOOK\n"
+    "      where IDAY between :DFROM and :DTO order by IDAY, JPNO\n"
+    "      into :I, :O, :S as cursor C do\n"
+    "  begin\n"
+    "    V = coalesce(I, 0) * 10000e0;\n"
+    "    T = trunc(V);\n"
+    "    if (V - T >= 0.5e0) then T = T + 1; else if (T - V >= 0.5e0) then T = T - 1;\n"
+    "    CIN = CIN + cast(T as bigint);\n"
+    "    V = coalesce(O, 0) * 10000e0;\n"
+    "    T = trunc(V);\n"
+    "    if (V - T >= 0.5e0) then T = T + 1; else if (T - V >= 0.5e0) then T = T - 1;\n"
+    "    COUT = COUT + cast(T as bigint);\n"
+    "    B = (OPENING + CIN - COUT) / 10000e0;\n"
+    "    LINES = LINES + 1;\n"
+    "    if (S is distinct from B) then\n"
+    "    begin\n"
+    "      update ACNTBOOK set SMMONY = :B where current of C;\n"
+    "      WRITTEN = WRITTEN + 1;\n"
+    "    end\n"
+    "  end\n"
+    "  suspend;\n"
+    "end";
 
 } // namespace
 
 BalanceRewrite rewriteBalances(isc_db_handle db, Currency opening, const QString &from, const QString &to)
 {
     Transaction transaction(db);
-
-    // The range, in the order the balance runs.
-    std::vector<DbKey> keys;
-    std::vector<Ledger::StoredLine> lines;
-    {
-        Sqlda out = makeSqlda(4);
-        Statement select(transaction,
-                         "select RDB$DB_KEY, INMONY, OTMONY, SMMONY from ACNTBOOK"
-                         " where IDAY between ? and ? order by IDAY, JPNO",
-                         out.get());
-        if (out->sqld != 4 || (out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != kDbKeySize)
-            throw PlatformError(QStringLiteral("Unexpected columns in the ledger range"));
-        DbKey key{};
-        double amounts[3] = {};
-        short indicators[4] = {};
-        out->sqlvar[0].sqldata = key.data();
-        for (int i = 0; i < 4; ++i) {
-            XSQLVAR &var = out->sqlvar[i];
-            var.sqlind = &indicators[i];
-            var.sqltype |= 1;
-            if (i > 0) {
-                // The engine converts the amounts to doubles whatever their type.
-                var.sqltype = SQL_DOUBLE | 1;
-                var.sqlscale = 0;
-                var.sqllen = sizeof(double);
-                var.sqldata = reinterpret_cast<char *>(&amounts[i - 1]);
-            }
-        }
-        const QByteArray fromText = from.toUtf8();
-        const QByteArray toText = to.toUtf8();
-        Sqlda in = select.describeInput(2);
-        short inIndicators[2] = {};
-        bindText(in->sqlvar[0], fromText, inIndicators[0]);
-        bindText(in->sqlvar[1], toText, inIndicators[1]);
-        select.execute(in.get());
-        // A NULL amount counts as 0; a NULL balance never equals a computed one.
-        constexpr double nullBalance = std::numeric_limits<double>::quiet_NaN();
-        while (select.fetch(out.get())) {
-            keys.push_back(key);
-            lines.push_back({doubleOrNull(out->sqlvar[1], 0), doubleOrNull(out->sqlvar[2], 0),
-                             doubleOrNull(out->sqlvar[3], nullBalance)});
-        }
+    Sqlda out = makeSqlda(2);
+    Statement block(transaction, kRewriteBlock, out.get());
+    ISC_LONG counts[2] = {};
+    short outIndicators[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        XSQLVAR &var = out->sqlvar[i];
+        var.sqltype = SQL_LONG | 1;
+        var.sqlscale = 0;
+        var.sqllen = sizeof(ISC_LONG);
+        var.sqldata = reinterpret_cast<char *>(&counts[i]);
+        var.sqlind = &outIndicators[i];
     }
 
+    Sqlda in = block.describeInput(3);
+    ISC_INT64 openingValue = opening;
+    short inIndicators[3] = {};
+    XSQLVAR &openingVar = in->sqlvar[0];
+    openingVar.sqltype = SQL_INT64 | 1;
+    openingVar.sqlscale = 0;
+    openingVar.sqllen = sizeof openingValue;
+    openingVar.sqldata = reinterpret_cast<char *>(&openingValue);
+    openingVar.sqlind = &inIndicators[0];
+    const QByteArray fromText = from.toUtf8();
+    const QByteArray toText = to.toUtf8();
+    bindText(in->sqlvar[1], fromText, inIndicators[1]);
+    bindText(in->sqlvar[2], toText, inIndicators[2]);
+
+    // From here on the balances are being written: any failure undoes the run.
     BalanceRewrite result;
-    result.lines = int(lines.size());
     try {
-        const std::vector<Ledger::BalanceChange> changes = Ledger::changedBalances(opening, lines);
-        if (!changes.empty()) {
-            Statement update(transaction, "update ACNTBOOK set SMMONY=? where RDB$DB_KEY=?", nullptr);
-            Sqlda in = update.describeInput(2);
-            double balance = 0;
-            DbKey key{};
-            short indicators[2] = {};
-            XSQLVAR &balanceVar = in->sqlvar[0];
-            balanceVar.sqltype = SQL_DOUBLE | 1;
-            balanceVar.sqlscale = 0;
-            balanceVar.sqllen = sizeof balance;
-            balanceVar.sqldata = reinterpret_cast<char *>(&balance);
-            balanceVar.sqlind = &indicators[0];
-            XSQLVAR &keyVar = in->sqlvar[1];
-            if ((keyVar.sqltype & ~1) != SQL_TEXT || keyVar.sqllen != kDbKeySize)
-                throw PlatformError(QStringLiteral("Unexpected record key parameter"));
-            keyVar.sqltype |= 1;
-            keyVar.sqldata = key.data();
-            keyVar.sqlind = &indicators[1];
-            for (const Ledger::BalanceChange &change : changes) {
-                balance = change.balance;
-                key = keys[change.line];
-                update.execute(in.get());
-            }
+        block.execute(in.get());
+        if (block.fetch(out.get())) {
+            result.lines = int(counts[0]);
+            result.written = int(counts[1]);
         }
         transaction.commit();
-        result.written = int(changes.size());
     } catch (const std::bad_alloc &) {
         throw;
     } catch (const std::exception &e) {

@@ -111,21 +111,6 @@ std::vector<double> runningBalances(Currency opening, const std::vector<Amounts>
     return balances;
 }
 
-std::vector<BalanceChange> changedBalances(Currency opening, const std::vector<StoredLine> &lines)
-{
-    std::vector<BalanceChange> changes;
-    Currency cumIn = 0;
-    Currency cumOut = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        cumIn += ToCurrency(lines[i].income);
-        cumOut += ToCurrency(lines[i].expense);
-        const double balance = CurrencyToDouble(opening + cumIn - cumOut);
-        if (!(lines[i].balance == balance))
-            changes.push_back({i, balance});
-    }
-    return changes;
-}
-
 QString lineMark(double income, double expense)
 {
     return income - expense > 0 ? QStringLiteral("△") : QStringLiteral("▼");

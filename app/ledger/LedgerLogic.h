@@ -55,21 +55,6 @@ struct Amounts {
 };
 std::vector<double> runningBalances(Currency opening, const std::vector<Amounts> &lines);
 
-// A line of the range as stored: its amounts and its running balance (NaN
-// for a NULL balance, which never equals a computed one).
-struct StoredLine {
-    double income = 0;
-    double expense = 0;
-    double balance = 0;
-};
-struct BalanceChange {
-    size_t line;    // position in the range's date-and-key order
-    double balance; // the balance to store
-};
-// The lines whose stored balance differs from the running balance, in
-// order. A stored balance that equals the computed one exactly is kept, so
-// rewriting only these lines stores the same as rewriting all of them.
-std::vector<BalanceChange> changedBalances(Currency opening, const std::vector<StoredLine> &lines);
 
 // The mark column `mTg`: "△" when income exceeds expense, else "▼".
 QString lineMark(double income, double expense);

@@ -3,7 +3,6 @@
 
 #include <QTest>
 
-#include <limits>
 
 using namespace Ledger;
 
@@ -20,7 +19,6 @@ private slots:
     void gauges_data();
     void gauges();
     void runningBalances();
-    void changedBalances();
     void keyAfterDelete_data();
     void keyAfterDelete();
     void moneyInput_data();
@@ -149,25 +147,6 @@ void TestLedgerLogic::runningBalances()
     for (size_t i = 0; i < b.size(); ++i)
         QCOMPARE(b[i], expected[i]);
     QVERIFY(Ledger::runningBalances(0, {}).empty());
-}
-
-void TestLedgerLogic::changedBalances()
-{
-    // Opening 1,000. Right balances are kept, wrong and NULL (NaN) ones are
-    // rewritten, and a change early in the range carries on to the lines
-    // after it even where they were right before.
-    const double null = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<BalanceChange> changes = Ledger::changedBalances(
-        ToCurrency(1000), {{500, 0, 1500}, {0, 200, 1400}, {0.1, 0, null}, {0.2, 0, 1300.3}, {0, 0, 1300.3}});
-    QCOMPARE(changes.size(), size_t(2));
-    QCOMPARE(changes[0].line, size_t(1));
-    QCOMPARE(changes[0].balance, 1300.0);
-    QCOMPARE(changes[1].line, size_t(2));
-    QCOMPARE(changes[1].balance, 1300.1);
-    // Exactly what the whole rewrite would store: 1300.1 + 0.2 is not the
-    // double 1300.3, but the ten-thousandths sum is.
-    QCOMPARE(Ledger::runningBalances(ToCurrency(1000), {{500, 0}, {0, 200}, {0.1, 0}, {0.2, 0}})[3], 1300.3);
-    QVERIFY(Ledger::changedBalances(0, {}).empty());
 }
 
 void TestLedgerLogic::keyAfterDelete_data()

@@ -68,6 +68,8 @@ private slots:
 
     void recalculationFollowsTheRule();
     void recalculationFailureChangesNothing();
+    void recalculationRoundsAsTheRule();
+    void recalculationWritesOnlyChangedLines();
     void waitWindowGoneWhenReloadFails();
 
     void deleteStandsOnNeighbour_data();
@@ -354,6 +356,67 @@ void TestLedgerWindow::recalculationFollowsTheRule()
     QCOMPARE(m_fx->storedBalance(QStringLiteral("A2")), expected[1]);
     QCOMPARE(m_fx->storedBalance(QStringLiteral("C")),
              runningBalances(ToCurrency(1000 - 250.5), {{100.1, 0}, {0.2, 0}, {0, 1}, {5, 7}})[3]);
+}
+
+// The engine runs the balance; its rounding must be the rule's to the last
+// bit: amounts with halves and near-halves of a ten-thousandth, negative
+// amounts, NULL amounts and counts beyond what a double adds exactly.
+void TestLedgerWindow::recalculationRoundsAsTheRule()
+{
+    const QList<LedgerLine> lines = {
+        {"2010.01.01", "A", 0.00005, 0},
+        {"2010.01.02", "B", 0, 0.00015},
+        {"2010.01.03", "C", -1234.56785, 0},
+        {"2010.01.04", "D", 0.49999999999999994 / 10000, 0},
+        {"2010.01.05", "E", 450359962737.0497, 0},
+        {"2010.01.06", "F", 0, 2.5},
+        {"2010.01.07", "G", 0, 0},
+        {"2010.01.08", "H", 1e10 + 0.00005, 0},
+    };
+    QVERIFY(m_fx->insert(lines));
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set INMONY=NULL, OTMONY=NULL where JPNO='G'")));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+
+    std::vector<Amounts> amounts;
+    for (const LedgerLine &line : lines)
+        amounts.push_back({line.jpno == u"G" ? 0 : line.income, line.jpno == u"G" ? 0 : line.expense});
+    const std::vector<double> expected = runningBalances(0, amounts);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(m_fx->storedBalance(lines[i].jpno), expected[size_t(i)]);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+}
+
+void TestLedgerWindow::recalculationWritesOnlyChangedLines()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 0, 30}, {"2010.01.03", "C", 5, 0}}));
+    QVERIFY(m_fx->exec(QStringLiteral("create table WRITTEN_LINES (JPNO varchar(13))")));
+    QVERIFY(m_fx->exec(QStringLiteral(
+        "create trigger ACNTBOOK_LOG for ACNTBOOK after update as begin "
+        "insert into WRITTEN_LINES values (old.JPNO); end")));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    const auto written = [this] {
+        QStringList keys;
+        QSqlQuery q = dMf->openQTmp(QStringLiteral("select JPNO from WRITTEN_LINES order by JPNO"));
+        while (q.next())
+            keys << q.value(0).toString();
+        m_fx->exec(QStringLiteral("delete from WRITTEN_LINES"));
+        return keys;
+    };
+
+    w->rCalBtnClick();
+    QCOMPARE(written(), (QStringList{"A", "B", "C"}));
+    w->rCalBtnClick();
+    QCOMPARE(written(), QStringList());
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set OTMONY=40 where JPNO='B'")));
+    written();
+    w->rCalBtnClick();
+    QCOMPARE(written(), (QStringList{"B", "C"}));
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("C")), 65.0);
 }
 
 void TestLedgerWindow::recalculationFailureChangesNothing()
