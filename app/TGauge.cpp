@@ -1,5 +1,7 @@
 #include "TGauge.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -36,6 +38,18 @@ void TGauge::setForeColor(const QColor &colour)
     update();
 }
 
+// The gauge's font, made smaller where "100%" would not fit across a
+// narrow bar.
+QFont TGauge::fittingFont(const QString &text, int width) const
+{
+    QFont fitting = font();
+    if (fitting.pixelSize() <= 0)
+        fitting.setPixelSize(QFontInfo(fitting).pixelSize());
+    while (fitting.pixelSize() > 6 && QFontMetrics(fitting).horizontalAdvance(text) > width)
+        fitting.setPixelSize(fitting.pixelSize() - 1);
+    return fitting;
+}
+
 void TGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -53,7 +67,7 @@ void TGauge::paintEvent(QPaintEvent *)
 
     // The text reads in black over the empty part and white over the bar.
     const QString text = QString::number(percent) + u'%';
-    painter.setFont(font());
+    painter.setFont(fittingFont(text, inside.width()));
     painter.setClipRect(inside.adjusted(0, 0, 0, -filledHeight));
     painter.setPen(Qt::black);
     painter.drawText(inside, Qt::AlignCenter, text);

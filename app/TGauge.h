@@ -29,6 +29,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont fittingFont(const QString &text, int width) const;
+
     qint64 m_maxValue = 100;
     qint64 m_progress = 0;
     QColor m_foreColor = Qt::black;

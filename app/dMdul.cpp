@@ -10,6 +10,7 @@
 #include "SharedKeys.h"
 #include "SqlWaitCursor.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -321,4 +322,24 @@ void TdMf::closeAll()
     }
     write.close();
     QSqlDatabase::database(m_listName, false).close();
+}
+
+namespace {
+
+int onEngineShutdown(const int reason, const int, void *)
+{
+    // Called on the engine's own thread: only post the quit.
+    if (reason == fb_shutrsn_signal) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+    return 0;
+}
+
+} // namespace
+
+void quitWhenEngineShutsDown()
+{
+    ISC_STATUS_ARRAY status{};
+    fb_shutdown_callback(status, onEngineShutdown, fb_shut_finish, nullptr);
 }

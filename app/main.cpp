@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     QObject::connect(&guard, &SingleInstance::comeForwardRequested, fmain, &Tfmain::bringToFront);
     auto dataModule = std::make_unique<TdMf>();
     dMf = dataModule.get();
+    quitWhenEngineShutsDown();
 
     fmain->show();
     const int result = app.exec();
