@@ -96,6 +96,11 @@ public:
     // Account analysis (uDetail.cpp)
     void BnSukBtnClick();
 
+    // Spreadsheet export of the ledger list and of the address book
+    // (uSubUntExcel.cpp)
+    void ExcelBtn0Click();
+    void ExcelBtn1Click();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
