@@ -299,6 +299,7 @@ void TfSubunt::buildPage0(QWidget *page)
     connect(DelBtn0, &QToolButton::clicked, this, &TfSubunt::DelBtn0Click);
     connect(VekCal1, &QToolButton::clicked, this, &TfSubunt::VekCal1Click);
     connect(BnSukBtn, &QToolButton::clicked, this, &TfSubunt::BnSukBtnClick);
+    connect(ExcelBtn0, &QToolButton::clicked, this, &TfSubunt::ExcelBtn0Click);
     connect(GrdhAunt, &QTableView::doubleClicked, this, &TfSubunt::EditBtn0Click);
     connect(AuntList, &QListWidget::doubleClicked, this, &TfSubunt::AppBtn0Click);
 
