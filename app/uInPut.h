@@ -24,9 +24,11 @@ class MaskEdit;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -95,6 +97,22 @@ public:
     QToolButton *OkBtn0 = nullptr;
     QToolButton *VodeBtn0 = nullptr;
 
+    // Page 1: a contact (uInPutContact.cpp), built by the address book's
+    // openers with buildPage1()
+    QFrame *mBevel1 = nullptr;
+    QComboBox *nGubn = nullptr;          // Tag 1, group
+    ByteLimitedLineEdit *nName = nullptr;    // Tag 1, 20 bytes
+    QLineEdit *nfax = nullptr;           // Tag 2, mobile phone
+    QLineEdit *nTel = nullptr;           // Tag 3, telephone
+    ByteLimitedLineEdit *nAddr = nullptr;    // Tag 4, 85 bytes
+    QToolButton *SeekBtn = nullptr;      // postal-code search
+    MaskEdit *nZip = nullptr;            // Tag 5, "###-###;1;_"
+    ByteLimitedLineEdit *nEtc = nullptr;     // Tag 6, 30 bytes
+    QFrame *aMPnl = nullptr;
+    QPlainTextEdit *nMemo = nullptr;
+    QToolButton *OkBtn1 = nullptr;
+    QToolButton *VodeBtn1 = nullptr;
+
     // Page 2: the settings (uInPutSettings.cpp)
     QTabWidget *pControl = nullptr;
     // tab 0: account titles
@@ -139,6 +157,16 @@ public:
     void EdtIDAYExit();
     void EdtOTMONYChange(QLineEdit *edit);
     void OkBtn0Click();
+    // Page 1
+    void buildPage1();
+    void OkBtn1Click();
+    void SeekBtnClick();
+    // Enter in nName, nAddr, nZip or nEtc: the next edit by Tag, or the
+    // save after nEtc.
+    void nNameKeyPress(QWidget *edit);
+    // A key for nfax or nTel: true when it is swallowed (the phone edits
+    // take digits, "-" and Backspace); Enter walks on by Tag.
+    bool nfaxKeyPress(QWidget *edit, int key, const QString &text);
     // Page 2
     void pControlChange(int index);
     void AppBtnClick();
@@ -164,6 +192,7 @@ private:
     void FormResize();
     void FormClose();
     void page2Show();
+    void page1Show();
     // Enter in a page-0 edit: the next edit by Tag, or the save after the last.
     void EdtIDAYKeyPress(QWidget *edit);
     // Browsing (false) or adding/editing a title (true).

@@ -12,8 +12,10 @@
 
 class MaskEdit;
 class QComboBox;
+class QFrame;
 class QHeaderView;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QStackedWidget;
@@ -72,6 +74,24 @@ public:
     // FormResize when it exists.
     QToolButton *ExitBtn1 = nullptr;
 
+    // Page 1: the address book (uSubUntAddr.cpp), built by hAddrBtnClick.
+    QWidget *PnelTop1 = nullptr;
+    QComboBox *NmGbn = nullptr;   // group filter: item 0 "전체", then the groups
+    QFrame *Bevel2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *SkName = nullptr;  // name search
+    QToolButton *SeekBtn = nullptr;
+    QToolButton *AppBtn1 = nullptr;
+    QToolButton *EditBtn1 = nullptr;
+    QToolButton *DelBtn1 = nullptr;
+    QToolButton *DmBtn = nullptr;
+    QToolButton *ExcelBtn1 = nullptr;
+    TNavigator *NavAddr = nullptr;
+    QTableView *GdAddr = nullptr;
+    // The contact list (fields MCD, SANGHO, MTEL, MFAX, ADDR, GUBN, EMAIL,
+    // ZIP, TAG, MMEMO and the calculated PostNo).
+    RowModel *THAddr = nullptr;
+
     // Page 0. LoadLedgerList, IndexAClick and AntGbnChange let a failing
     // query through to the handler that called them (the grid stays
     // empty, the gauges and the balance keep their values).
@@ -96,6 +116,21 @@ public:
     // Account analysis (uDetail.cpp)
     void BnSukBtnClick();
 
+    // Page 1 (uSubUntAddr.cpp). LoadContacts and NmGbnChange let a failing
+    // query through to the handler that called them.
+    void LoadContacts();
+    void NmGbnChange();
+    void SkNameKeyPress();
+    void SkNameChange();
+    void DelBtn1Click();
+    // New contact and edit of the current one through the entry dialog.
+    void AppBtn1Click();
+    void EditBtn1Click();
+    // Keys of the address grid; true when the key was used up.
+    bool GdAddrKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The direct-mail label of the current contact.
+    void DmBtnClick();
+
     // Spreadsheet export of the ledger list and of the address book
     // (uSubUntExcel.cpp)
     void ExcelBtn0Click();
@@ -118,6 +153,11 @@ private:
     void showCurrentRow(int row);
     // New line or edit of the current line through the entry dialog.
     void openLedgerLine(bool newLine);
+    // Page 1: its controls, and what it does when the window shows.
+    void buildPage1(QWidget *page);
+    void page1Show();
+    void openContact(bool newContact);
+    friend void hAddrBtnClick();
     bool m_shown = false;
 };
 
@@ -126,3 +166,5 @@ extern TfSubunt *fSubunt;
 
 // The main window's ledger button: docks the list window on page 0.
 void hAcuntBtnClick();
+// The main window's address-book button: docks the list window on page 1.
+void hAddrBtnClick();
