@@ -220,6 +220,10 @@ void TfSubunt::buildPage1(QWidget *page)
             header->moveSection(header->visualIndex(logical), visual++);
             GdAddr->setColumnWidth(logical, c.width);
         }
+        // A whole postal code in the substitute font, which is wider than
+        // the designer's; the grid has room to spare for it.
+        const int post = THAddr->columnIndex(QStringLiteral("PostNo"));
+        GdAddr->setColumnWidth(post, std::max(53, GdAddr->fontMetrics().horizontalAdvance(QStringLiteral("000-000")) + 12));
         for (const char *hidden : {"MCD", "ZIP", "TAG", "MMEMO"})
             GdAddr->setColumnHidden(THAddr->columnIndex(QString::fromLatin1(hidden)), true);
     }

@@ -30,9 +30,9 @@ Statement contactListStatement(const QString &nameSearch, const QString &groupTe
 {
     Statement statement;
     QStringList lines{QStringLiteral("select * from CUSTOMER where TAG='C'")};
+    // Each parameter takes the length of its value, not of its column: a
+    // search or a group longer than the column still runs (and finds nothing).
     if (!RemoveSpaces(nameSearch).isEmpty()) {
-        // The parameter takes the length of its value, not of the column:
-        // a search longer than a name still runs (and finds nothing).
         lines << QStringLiteral("and SANGHO like cast(? as varchar(8191))");
         statement.bindings << QString(u'%' + nameSearch + u'%');
     }

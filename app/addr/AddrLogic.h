@@ -28,9 +28,9 @@ struct Statement {
     QVariantList bindings; // positional values for the '?' placeholders
 };
 
-// The contact list: every contact, or those whose name contains nameSearch
-// ("%" and "_" in it act as wildcards) unless it is blank, and of the group
-// groupText unless the filter shows its first item; by name, then group.
+// The contact list: those whose name contains nameSearch ("%" and "_" in it
+// act as wildcards) unless it is blank, and of the group groupText unless it
+// is the filter's first item kAllGroups; by name, then group.
 Statement contactListStatement(const QString &nameSearch, const QString &groupText);
 
 // The list's fields (MCD, SANGHO, MTEL, MFAX, ADDR, GUBN, EMAIL, ZIP, TAG,
