@@ -49,7 +49,8 @@ private slots:
     void cleanup();
 
     void newContactOpensAndSaves();
-    void firstContactWithBlankCode();
+    void blankCodeStaysBlank();
+    void placedOnMaximisedWindow();
     void startGroup_data();
     void startGroup();
     void editShowsStoredFormsAndKeepsKey();
@@ -169,7 +170,7 @@ void TestContactDialog::newContactOpensAndSaves()
     QVERIFY(m_fx->boxes().shown.isEmpty());
 }
 
-void TestContactDialog::firstContactWithBlankCode()
+void TestContactDialog::blankCodeStaysBlank()
 {
     TfSubunt *window = m_fx->openAddressBook();
     whileOpen([window] { window->AppBtn1Click(); }, [](TfInPut *d) {
@@ -180,6 +181,29 @@ void TestContactDialog::firstContactWithBlankCode()
     QCOMPARE(KeyB, QStringLiteral("1"));
     QCOMPARE(stored(1).zip, QString());
     QCOMPARE(window->THAddr->text(0, QStringLiteral("PostNo")), QString());
+
+    // Edited and saved again, the code shows blank and stays empty.
+    QString shown;
+    whileOpen([window] { window->EditBtn1Click(); }, [&](TfInPut *d) {
+        shown = d->nZip->maskedText();
+        d->OkBtn1Click();
+    });
+    QVERIFY(m_bodyRan);
+    QCOMPARE(shown, QStringLiteral("   -   "));
+    QCOMPARE(stored(1).zip, QString());
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+}
+
+void TestContactDialog::placedOnMaximisedWindow()
+{
+    TfSubunt *window = m_fx->openAddressBook();
+    fmain->showMaximized();
+    QTRY_VERIFY(fmain->isMaximized());
+    const QPoint corner = fmain->geometry().topLeft();
+    QPoint at;
+    whileOpen([window] { window->AppBtn1Click(); }, [&](TfInPut *d) { at = d->pos(); });
+    QVERIFY(m_bodyRan);
+    QCOMPARE(at, corner + QPoint(254, 157));
 }
 
 void TestContactDialog::startGroup_data()
