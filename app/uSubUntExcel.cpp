@@ -57,5 +57,9 @@ void TfSubunt::ExcelBtn0Click()
 
 void TfSubunt::ExcelBtn1Click()
 {
-    // Comes with the address book's list.
+    guarded([this] {
+        if (THAddr->isEmpty())
+            return;
+        exportSheet(SheetExport::addressSheet(*THAddr, NmGbn->currentText()), QStringLiteral("주소록"));
+    });
 }

@@ -54,6 +54,8 @@ private slots:
     void cleanup();
 
     void ledgerList();
+    void addressBook();
+    void emptyList_data();
     void emptyList();
     void noProgramToOpen();
     void noTemporaryFolder();
@@ -151,11 +153,62 @@ void TestExcelExport::ledgerList()
     QCOMPARE(filesLeft().size(), 2);
 }
 
+void TestExcelExport::addressBook()
+{
+    const QString insert = QStringLiteral("insert into CUSTOMER (MCD,GUBN,SANGHO,MTEL,MFAX,ADDR,EMAIL,ZIP,TAG) values ");
+    QVERIFY(m_fx->exec(insert + QStringLiteral("(1,'가족','홍길동','(  02)123-4567','( 010)1234-5678','서울 강남구','친척','135080','C')")));
+    QVERIFY(m_fx->exec(insert + QStringLiteral("(2,'가족','김영희','','','','','','C')")));
+    QVERIFY(m_fx->exec(insert + QStringLiteral("(3,'동창','박철수','','','','','','C')")));
+    m_fx->showMain();
+    hAddrBtnClick();
+    TfSubunt *w = fSubunt;
+    QVERIFY(w);
+    // One group, standing on its second contact.
+    w->NmGbn->setCurrentIndex(w->NmGbn->findText(QStringLiteral("가족")));
+    w->NmGbnChange();
+    QCOMPARE(w->THAddr->rowCount(), 2);
+    w->THAddr->setCurrentRow(1);
+
+    w->ExcelBtn1->click();
+
+    QCOMPARE(m_opener.urls.size(), 1);
+    QVERIFY(m_opener.waitWindowWhileOpening);
+    QVERIFY(!waitWindowUp());
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    QCOMPARE(w->THAddr->currentRow(), 1);
+
+    const QFileInfo file(m_opener.urls.first().toLocalFile());
+    QCOMPARE(file.absolutePath(), QDir(m_temp->path()).canonicalPath());
+    QVERIFY(file.fileName().startsWith(QStringLiteral("주소록-")));
+    XlsxSheet x;
+    QVERIFY(x.load(file.filePath()));
+    QCOMPARE(x.text("B1"), QStringLiteral("구분:[가족] 주소록 목록"));
+    // The contacts of the group by name, with the postal code as listed.
+    QCOMPARE(x.text("C3"), QStringLiteral(" 김영희"));
+    QVERIFY(!x.cell("F3").hasValue);
+    QCOMPARE(x.text("C4"), QStringLiteral(" 홍길동"));
+    QCOMPARE(x.text("D4"), QStringLiteral(" ") + w->THAddr->text(1, QStringLiteral("MFAX")));
+    QCOMPARE(x.text("F4"), QStringLiteral("135-080"));
+    QCOMPARE(x.text("H4"), QStringLiteral("친척"));
+    QVERIFY(!x.cell("B5").hasValue);
+}
+
+void TestExcelExport::emptyList_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("ledger") << 0;
+    QTest::newRow("address book") << 1;
+}
+
 void TestExcelExport::emptyList()
 {
-    TfSubunt *w = m_fx->openLedger();
-    QVERIFY(w->THAcunt->isEmpty());
-    w->ExcelBtn0->click();
+    QFETCH(int, page);
+    m_fx->showMain();
+    page == 0 ? hAcuntBtnClick() : hAddrBtnClick();
+    TfSubunt *w = fSubunt;
+    QVERIFY(w);
+    QVERIFY((page == 0 ? w->THAcunt : w->THAddr)->isEmpty());
+    (page == 0 ? w->ExcelBtn0 : w->ExcelBtn1)->click();
     QVERIFY(m_opener.urls.isEmpty());
     QVERIFY(m_fx->boxes().shown.isEmpty());
     QVERIFY(filesLeft().isEmpty());
