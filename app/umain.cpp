@@ -205,6 +205,10 @@ Tfmain::Tfmain(QWidget *parent)
     connect(Help1, &QAction::triggered, this, &Tfmain::HelpBtnClick);
 
     connect(HelpBtn, &QToolButton::clicked, this, &Tfmain::HelpBtnClick);
+    connect(Hinfo, &QToolButton::clicked, this, &Tfmain::HinfoClick);
+    connect(DgaBtn, &QToolButton::clicked, this, &Tfmain::DgaBtnClick);
+    connect(dDTZIP, &QToolButton::clicked, this, &Tfmain::dDTZIPClick);
+    connect(ExeUpDate, &QToolButton::clicked, this, &Tfmain::ExeUpDateClick);
     connect(hAcuntBtn, &QToolButton::clicked, this, [] { hAcuntBtnClick(); });
     connect(UserBtn, &QToolButton::clicked, this, [] { UserBtnClick(); });
     connect(BtnExit, &QPushButton::clicked, this, &Tfmain::BtnExitClick);

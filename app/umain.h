@@ -72,6 +72,16 @@ public:
     QAction *Help1;
 
     void HelpBtnClick();
+    // The about box, the maker's home and download pages, the update.
+    void HinfoClick();
+    void DgaBtnClick();
+    void dDTZIPClick();
+    void ExeUpDateClick();
+    // The update after the question and the connection test: settings for
+    // the updater, download, check, then CloseForPatch and the updater.
+    void DownloadUpdate();
+    // Shrinks the window away under the wait window and closes it.
+    void CloseForPatch();
     void BtnExitClick();
     void MinButnClick();
     void SprTimerTimer();
