@@ -50,10 +50,10 @@ TSprSfm::TSprSfm(QWidget *parent)
     setObjectName(QStringLiteral("SprSfm"));
     setWindowTitle(QStringLiteral("잠시만..."));
     setFont(formFont(false));
-    // The window draws only its text, over whatever lies beneath it.
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAutoFillBackground(false);
+    // A plain light strip behind the text: a window that fills no background
+    // shows black where no compositor draws what lies beneath, and the dark
+    // message would vanish on it.
+    setAutoFillBackground(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWaitWidth, 56);
 
