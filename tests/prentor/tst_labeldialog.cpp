@@ -1,0 +1,414 @@
+// The label dialog driven directly, with printers that print into PDF
+// files: filling and showing, the Enter walk, OK into the preview and
+// printing from it, one preview at a time, the printer choice, a shift that
+// is no number, and the postal search on the address field.
+
+#include "DmUnit.h"
+#include "FontSubstitutions.h"
+#include "Library.h"
+#include "MaskEdit.h"
+#include "PdfPrinters.h"
+#include "PdfText.h"
+#include "PlatformInfo.h"
+#include "RecordingDialogs.h"
+#include "TempProgramFolder.h"
+#include "WindowScript.h"
+#include "prevUnt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kPrinters {QStringLiteral("Label A"), QStringLiteral("Label B"), QStringLiteral("Office")};
+
+LabelSettings hostSettings()
+{
+    LabelSettings settings;
+    settings.address = QStringLiteral("서울 강남구 역삼동 123-4");
+    settings.name = QStringLiteral("홍길동");
+    settings.postCode = QStringLiteral("135-080");
+    settings.fontName = QStringLiteral("굴림");
+    settings.topShift = QStringLiteral(" 10");
+    settings.leftShift = QStringLiteral("0");
+    return settings;
+}
+
+int previewWindows()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        count += qobject_cast<TprevUntf *>(w) != nullptr;
+    return count;
+}
+
+} // namespace
+
+class TestLabelDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void showFillsTheDialog();
+    void noPrinterInstalled();
+    void enterWalksByTag_data();
+    void enterWalksByTag();
+    void previewAndPrint_data();
+    void previewAndPrint();
+    void printerChoice_data();
+    void printerChoice();
+    void shiftThatIsNoNumber();
+    void closingTheDialogEndsThePreview();
+    void postalSearch_data();
+    void postalSearch();
+
+private:
+    // A dialog on printers that print into m_dir, filled and shown.
+    void openDialog(const QStringList &printers = kPrinters, const QString &defaultPrinter = QStringLiteral("Label B"));
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingDialogs> m_dialogs;
+    std::unique_ptr<TMainf> m_dialog;
+    std::shared_ptr<QList<PdfPrinters::Job>> m_jobs;
+};
+
+void TestLabelDialog::initTestCase()
+{
+    installFontSubstitutions();
+}
+
+void TestLabelDialog::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<RecordingDialogs>();
+}
+
+void TestLabelDialog::cleanup()
+{
+    m_dialog.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(!prevUntf);
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+void TestLabelDialog::openDialog(const QStringList &printers, const QString &defaultPrinter)
+{
+    auto pdfPrinters = std::make_unique<PdfPrinters>(printers, defaultPrinter, m_dir->path());
+    m_jobs = pdfPrinters->jobs;
+    m_dialog = std::make_unique<TMainf>(std::move(pdfPrinters));
+    m_dialog->showSettings(hostSettings());
+    m_dialog->move(200, 150);
+    m_dialog->show();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+}
+
+void TestLabelDialog::showFillsTheDialog()
+{
+    openDialog();
+
+    QCOMPARE(m_dialog->pAddr->text(), QStringLiteral("서울 강남구 역삼동 123-4"));
+    QCOMPARE(m_dialog->pSangHo->text(), QString());
+    QCOMPARE(m_dialog->pName->text(), QStringLiteral("홍길동"));
+    QCOMPARE(m_dialog->pPost->maskedText(), QStringLiteral("135-080"));
+    QCOMPARE(m_dialog->pGubn->currentText(), QStringLiteral("귀하"));
+    QCOMPARE(m_dialog->pFont->currentText(), QStringLiteral("굴림"));
+    QCOMPARE(m_dialog->TopMgn->currentText(), QStringLiteral(" 10"));
+    QVERIFY(m_dialog->ChkPost->isChecked());
+    QCOMPARE(m_dialog->TopMgn->count(), 52);
+    QCOMPARE(m_dialog->TopMgn->itemText(51), QStringLiteral("550"));
+    QCOMPARE(m_dialog->LftMgn->count(), 23);
+    QCOMPARE(m_dialog->LftMgn->itemText(16), QStringLiteral("200"));
+
+    QCOMPARE(m_dialog->geometry(), QRect(200, 150, 474, 217));
+    QCOMPARE(m_dialog->mExit0->geometry().right(), 472);
+    // The installed printers, the system's default selected.
+    QStringList listed;
+    for (int i = 0; i < m_dialog->PrtComb1->count(); ++i)
+        listed << m_dialog->PrtComb1->itemText(i);
+    QCOMPARE(listed, kPrinters);
+    QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("Label B"));
+    // The caret at the end of the address.
+    QCOMPARE(m_dialog->focusWidget(), m_dialog->pAddr);
+    QTRY_COMPARE(m_dialog->pAddr->cursorPosition(), int(m_dialog->pAddr->text().size()));
+    QVERIFY(!m_dialog->pAddr->hasSelectedText());
+    QVERIFY(m_dialogs->shown.isEmpty());
+
+    // What is remembered is what the combos hold.
+    m_dialog->pFont->setEditText(QStringLiteral("궁서"));
+    m_dialog->LftMgn->setCurrentIndex(3);
+    const LabelSettings remembered = m_dialog->remembered();
+    QCOMPARE(remembered.fontName, QStringLiteral("궁서"));
+    QCOMPARE(remembered.topShift, QStringLiteral(" 10"));
+    QCOMPARE(remembered.leftShift, QStringLiteral(" 30"));
+}
+
+void TestLabelDialog::noPrinterInstalled()
+{
+    openDialog({}, QString());
+
+    QCOMPARE(m_dialogs->texts(), QStringList {QStringLiteral("There is no default printer currently selected")});
+    QCOMPARE(m_dialog->PrtComb1->count(), 0);
+    QVERIFY(m_dialog->focusWidget() != m_dialog->pAddr);
+
+    // OK cannot run the report either: the same error, and no preview.
+    m_dialog->button_OK->click();
+    QCOMPARE(m_dialogs->shown.size(), 2);
+    QCOMPARE(m_dialogs->shown.last().text, QStringLiteral("There is no default printer currently selected"));
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(m_dialog->isVisible());
+}
+
+void TestLabelDialog::enterWalksByTag_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("address to company") << "pAddr" << "pSangHo";
+    QTest::newRow("company to name") << "pSangHo" << "pName";
+    QTest::newRow("name to postal code") << "pName" << "pPost";
+    QTest::newRow("honorific to postal code") << "pGubn" << "pPost";
+    QTest::newRow("postal code keeps it") << "pPost" << "pPost";
+}
+
+void TestLabelDialog::enterWalksByTag()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    openDialog();
+
+    QWidget *start = m_dialog->findChild<QWidget *>(from);
+    if (auto *combo = qobject_cast<QComboBox *>(start))
+        start = combo->lineEdit();
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+
+    QWidget *expected = m_dialog->findChild<QWidget *>(to);
+    QCOMPARE(m_dialog->focusWidget(), expected);
+    // Enter presses no button: no preview, the dialog stays open.
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->pGubn->count(), 7);
+}
+
+void TestLabelDialog::previewAndPrint_data()
+{
+    QTest::addColumn<QString>("closeBy");
+    QTest::addColumn<bool>("printPostCode");
+
+    QTest::newRow("title close button") << "mExit0" << true;
+    QTest::newRow("close button of the panel") << "mClose" << true;
+    QTest::newRow("window manager, no postal code") << "window" << false;
+}
+
+void TestLabelDialog::previewAndPrint()
+{
+    QFETCH(QString, closeBy);
+    QFETCH(bool, printPostCode);
+    openDialog();
+    m_dialog->ChkPost->setChecked(printPostCode);
+
+    QRect previewGeometry;
+    double zoomAtStart = 0;
+    double zoomAfterStep = 0;
+    int previewsAfterSecondOk = 0;
+    bool dialogUsable = false;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *window) {
+                              auto *preview = static_cast<TprevUntf *>(window);
+                              previewGeometry = preview->geometry();
+                              QVERIFY(preview->QRPreview);
+                              zoomAtStart = preview->QRPreview->zoomFactor();
+                              preview->SpinEdit->stepUp();
+                              zoomAfterStep = preview->QRPreview->zoomFactor();
+                              // Each press prints one sheet.
+                              preview->PrtBtn->click();
+                              preview->PrtBtn->click();
+                              // The dialog behind stays usable, but a second OK
+                              // makes no second preview.
+                              dialogUsable = m_dialog->isEnabled() && m_dialog->button_OK->isEnabled();
+                              m_dialog->button_OK->click();
+                              previewsAfterSecondOk = previewWindows();
+                              if (closeBy == u"window")
+                                  preview->close();
+                              else
+                                  preview->findChild<QAbstractButton *>(closeBy)->click();
+                          }}});
+    m_dialog->button_OK->click(); // returns when the preview has closed
+
+    QVERIFY(script.finished());
+    QVERIFY(!script.timedOut);
+    QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u'\n')));
+    QCOMPARE(previewGeometry, QRect(200 - 70, 150 + 20, 474 + 140, 217 + 100 - PlatformInfo::captionHeight()));
+    QCOMPARE(zoomAtStart, 0.8);
+    QCOMPARE(zoomAfterStep, 1.0);
+    QVERIFY(dialogUsable);
+    QCOMPARE(previewsAfterSecondOk, 1);
+    // The preview and the report are gone with the run.
+    QVERIFY(!prevUntf);
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(m_dialog->isVisible());
+
+    // The preview's run and the two prints, all on the current printer.
+    QCOMPARE(m_jobs->size(), 3);
+    for (qsizetype i = 1; i < m_jobs->size(); ++i) {
+        const PdfPrinters::Job &job = m_jobs->at(i);
+        QCOMPARE(job.printer, QStringLiteral("Label B"));
+        QCOMPARE(pdf::pageCount(job.file), 1);
+        const QString text = pdf::text(job.file);
+        QVERIFY2(text.contains(QStringLiteral("서울 강남구 역삼동 123-4")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("홍길동(귀하)")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("135-080")), printPostCode);
+    }
+}
+
+void TestLabelDialog::printerChoice_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("printedOn");
+
+    QTest::newRow("listed printer becomes current") << "Office" << "Office";
+    QTest::newRow("typed name not in the list") << "Nowhere" << "Label B";
+}
+
+void TestLabelDialog::printerChoice()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, printedOn);
+    openDialog();
+    m_dialog->PrtComb1->setEditText(chosen);
+
+    WindowScript script({{QStringLiteral("prevUntf"), [](QWidget *preview) {
+                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
+                              preview->close();
+                          }}});
+    m_dialog->button_OK->click();
+
+    QVERIFY(script.finished());
+    QCOMPARE(m_jobs->size(), 2);
+    QCOMPARE(m_jobs->at(0).printer, printedOn);
+    QCOMPARE(m_jobs->at(1).printer, printedOn);
+    QCOMPARE(m_dialog->printers().currentName(), printedOn);
+}
+
+void TestLabelDialog::shiftThatIsNoNumber()
+{
+    openDialog();
+    m_dialog->LftMgn->setEditText(QStringLiteral("abc"));
+
+    m_dialog->button_OK->click();
+
+    QCOMPARE(m_dialogs->texts(), QStringList {QStringLiteral("'abc' is not a valid integer value")});
+    QCOMPARE(m_dialogs->shown.first().icon, MessageIcon::Critical);
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(m_jobs->isEmpty());
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->remembered().leftShift, QStringLiteral("abc"));
+}
+
+void TestLabelDialog::closingTheDialogEndsThePreview()
+{
+    openDialog();
+    bool previewOpen = false;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *preview) {
+                              previewOpen = preview->isVisible();
+                              m_dialog->button_Cancel->click();
+                          }}});
+    m_dialog->button_OK->click();
+
+    QVERIFY(script.finished());
+    QVERIFY(previewOpen);
+    QVERIFY(!prevUntf);
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+}
+
+void TestLabelDialog::postalSearch_data()
+{
+    QTest::addColumn<QString>("library");  // what Postrove.so is in the program folder
+    QTest::addColumn<QString>("answer");   // what the search is asked to do
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("postCode");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString keptAddress = QStringLiteral("서울 강남구 역삼동 123-4");
+    QTest::newRow("pick by Page Down") << "Postrove.so" << "pick" << false << "서울 강남구 역삼동"
+                                       << "135-080" << QStringList();
+    QTest::newRow("pick by the button") << "Postrove.so" << "pick" << true << "서울 강남구 역삼동"
+                                        << "135-080" << QStringList();
+    QTest::newRow("closed without a pick") << "Postrove.so" << "close" << false << keptAddress << "135-080"
+                                           << QStringList();
+    QTest::newRow("library missing: silence") << "" << "" << false << keptAddress << "135-080" << QStringList();
+    QTest::newRow("library without the export") << "Prentor.so" << "" << false << keptAddress << "135-080"
+                                                << QStringList {QStringLiteral("127")};
+}
+
+void TestLabelDialog::postalSearch()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, answer);
+    QFETCH(bool, byButton);
+    QFETCH(QString, address);
+    QFETCH(QString, postCode);
+    QFETCH(QStringList, boxes);
+
+    TempProgramFolder folder;
+    if (!library.isEmpty())
+        QVERIFY(QFile::link(TempProgramFolder::buildProgramFolder() + library, folder.file(QStringLiteral("Postrove.so"))));
+    QVERIFY(folder.copyFromBuild(QStringLiteral("post.cds")));
+    openDialog();
+    m_dialog->pPost->setMaskedText(QStringLiteral("135-080"));
+    const QString earlier = QStringLiteral("clipboard before the search");
+    QGuiApplication::clipboard()->setText(earlier);
+
+    QRect searchGeometry;
+    WindowScript script({{QStringLiteral("mainf"), [&](QWidget *search) {
+                              searchGeometry = search->geometry();
+                              if (answer == u"close") {
+                                  search->close();
+                                  return;
+                              }
+                              auto *edit = search->findChild<QLineEdit *>(QStringLiteral("sdong"));
+                              edit->setText(QStringLiteral("역삼"));
+                              QTest::keyClick(edit, Qt::Key_Return);
+                              QTest::keyClick(search->findChild<QTableView *>(QStringLiteral("RxDBGrid")), Qt::Key_Return);
+                          }}});
+    if (byButton)
+        m_dialog->pAddrButton->trigger();
+    else
+        QTest::keyClick(m_dialog->pAddr, Qt::Key_PageDown);
+
+    QVERIFY(!script.timedOut);
+    QCOMPARE(m_dialog->pAddr->text(), address);
+    QCOMPARE(m_dialog->pPost->maskedText(), postCode);
+    QCOMPARE(m_dialogs->texts() + script.boxTexts, boxes);
+    if (answer.isEmpty()) {
+        // Nothing was called: the user's clipboard is as it was.
+        QVERIFY(!script.finished());
+        QCOMPARE(QGuiApplication::clipboard()->text(), earlier);
+    } else {
+        QVERIFY(script.finished());
+        QCOMPARE(searchGeometry, QRect(200 + 100, 150 - 150, 454, 2 * 217 + 200 - PlatformInfo::captionHeight()));
+    }
+}
+
+QTEST_MAIN(TestLabelDialog)
+#include "tst_labeldialog.moc"
