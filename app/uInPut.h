@@ -53,6 +53,10 @@ QString defaultBackupFolder();
 // trailing "/" or "\" dropped.
 QString backupFolderToCreate(const QString &pathText);
 
+// Puts a text the program chose (a folder, the contact groups) into an edit
+// whole: the edit's byte limit, never below designLimit, widens to hold it.
+void setWholeText(ByteLimitedLineEdit *edit, int designLimit, const QString &text);
+
 } // namespace InPut
 
 // A framed group of radio buttons with one checked item, by index.
@@ -174,6 +178,16 @@ public:
     void DelBtnClick();
     void OkBtn2_0Click();
     void VodeBtn2_0Click();
+    // Page 2, tabs 1 to 3: contact groups, back-up and restore, data reset
+    // (uInPutData.cpp)
+    void rGbnBtnClick();
+    void OkBtn2_1Click();
+    void PathBtnClick();
+    void OkBtn2_2Click();
+    void Check1Click();
+    void PakdayExit();
+    void VodeBtn2_3Click();
+    void OkBtn2_3Click();
 
     // The OK and cancel pictures of the dialog's buttons.
     static QIcon okPicture();
@@ -192,6 +206,8 @@ private:
     void FormResize();
     void FormClose();
     void page2Show();
+    // Connects the handlers of tabs 1 to 3.
+    void connectDataTabs();
     void page1Show();
     // Enter in a page-0 edit: the next edit by Tag, or the save after the last.
     void EdtIDAYKeyPress(QWidget *edit);

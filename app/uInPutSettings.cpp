@@ -314,9 +314,7 @@ void TfInPut::buildPage2(QWidget *page)
     VodeBtn2_3 = pictureButton(TabSheet3, cancelPicture(), 208, 172);
     pControl->addTab(TabSheet3, QStringLiteral("자료초기화"));
 
-    // The cancel buttons of the group and back-up tabs close the dialog.
-    for (QToolButton *cancel : {VodeBtn2_1, VodeBtn2_2})
-        connect(cancel, &QToolButton::clicked, this, [this] { guarded([this] { mExit0Click(); }); });
+    connectDataTabs();
     connect(pControl, &QTabWidget::currentChanged, this,
             [this](int index) { guarded([this, index] { pControlChange(index); }); });
 }
@@ -337,12 +335,13 @@ void UserBtnClick()
             }
             fInPut->TopTitle->setText(CenterText(QStringLiteral("계정등록＆자료관리"), 35));
 
-            fInPut->GuBnEdt->setText(ReadIniStr(kSettingsFile, QStringLiteral("명함구분"), QStringLiteral("fcGJg"),
-                                                QStringLiteral("가족;동창;기타")));
+            InPut::setWholeText(fInPut->GuBnEdt, 85,
+                                ReadIniStr(kSettingsFile, QStringLiteral("명함구분"), QStringLiteral("fcGJg"),
+                                           QStringLiteral("가족;동창;기타")));
             QString path = ReadIniStr(kSettingsFile, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), QString());
             if (path.isEmpty())
                 path = InPut::defaultBackupFolder();
-            fInPut->PathEdt->setText(path);
+            InPut::setWholeText(fInPut->PathEdt, 85, path);
             // Whether the folder could be made shows only when it is used.
             QDir().mkpath(InPut::backupFolderToCreate(fInPut->PathEdt->text()));
 

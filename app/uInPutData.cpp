@@ -1,0 +1,299 @@
+// Tabs 1 to 3 of the settings page: the contact-group text, the back-up and
+// restore of the database files through the zip engine, and the data reset.
+
+#include "uInPut.h"
+
+#include "ByteLimitedLineEdit.h"
+#include "Cp949Text.h"
+#include "DatabaseCopy.h"
+#include "Dialogs.h"
+#include "MaskEdit.h"
+#include "ProgramFolder.h"
+#include "dMdul.h"
+#include "untHeader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QFocusEvent>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdint>
+
+namespace {
+
+const QString kSettingsFile = QStringLiteral("Pelvaro.ini");
+const QString kZipSection = QStringLiteral("ZipList");
+const QString kArchiveName = QStringLiteral("PlvkBkup.Zip");
+
+const QString kDateMessage = QStringLiteral("날짜입력 형식이 틀렸습니다. 예)2006.05.27");
+const QString kNoArchive = QStringLiteral("복구할 백업파일이 존재하지 않습니다.");
+const QString kAskRestore = QStringLiteral("작업내용을 확인하시기바랍니다.\n\n[백업파일복구]를 선택했습니다.\n\n"
+                                           "원하시는 작업이 맞습니까??");
+const QString kAskRestoreAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 현재자료는 복구자료에 의해 대체됩니다.\n\n"
+                                                " 하시고자 하는 작업이 정확하게 맞습니까??");
+const QString kRestoreFailed = QStringLiteral("복구한 자료를 열 수 없어 복구하기 전의 자료로 되돌렸습니다.");
+const QString kRestoreFailedCaption = QStringLiteral("복구실패");
+const QString kAskReset = QStringLiteral("확인하시기바랍니다. 삭제한 자료는 복구할 수 없습니다.\n\n"
+                                         "하시고자하는 작업이 맞습니까??");
+const QString kAskResetAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 선택하신 모든 자료를 삭제합니다.\n\n"
+                                              " 하시고자 하는 작업이 정확하게 맞습니까??");
+
+void shortBeep()
+{
+    beeper().beep(750, 25);
+}
+
+// The system's own sound rather than a tone.
+void defaultBeep()
+{
+    beeper().beep(0, 0);
+}
+
+QString databaseFolder()
+{
+    return programFolder() + QStringLiteral("DbData/");
+}
+
+// The zip engine's job: the archive and the database files it holds.
+void writeZipJob(const QString &archiveFolder)
+{
+    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZiptDir"), archiveFolder);
+    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipName"), kArchiveName);
+    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipFiles"), databaseFolder() + QStringLiteral("*.gdb;"));
+}
+
+// Whether the database opens as the household database after a restore;
+// both connections are closed again afterwards.
+bool databaseOpens()
+{
+    bool opens = false;
+    try {
+        QSqlQuery tables = dMf->openQTmp(
+            QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in "
+                           "('ACCOUNT','ACNTBOOK','CUSTOMER')"));
+        opens = tables.next() && tables.value(0).toInt() == 3;
+    } catch (const PlatformError &) {
+    }
+    // The query has ended with its block, before its connection closes.
+    dMf->closeAll();
+    return opens;
+}
+
+// The restore proper, with the connections closed: the live database file
+// is kept first and put back when the restored one does not open.
+void restoreKeepingCopy()
+{
+    DatabaseCopy kept(dMf->databasePath());
+    RunZip(1, kSettingsFile);
+    if (kept.isKept() && !databaseOpens()) {
+        kept.putBack();
+        showPlainMessage(kRestoreFailed, kRestoreFailedCaption);
+    }
+}
+
+// A delete of the data reset in a transaction of its own; a failure is
+// rolled back and reported, and the caller goes on either way.
+void ExecDeleteInTransaction(const QString &sql, const SqlValues &values = {})
+{
+    dMf->write(WriteKind::Delete, sql, values);
+}
+
+// Leaving the reset date runs its check once the focus has moved on.
+class PakdayExitFilter final : public QObject
+{
+public:
+    explicit PakdayExitFilter(TfInPut *dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            // Only a move to another control of the dialog leaves the date;
+            // a box or another window taking the focus does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { guarded([dialog] { dialog->PakdayExit(); }); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfInPut *m_dialog;
+};
+
+} // namespace
+
+void InPut::setWholeText(ByteLimitedLineEdit *edit, int designLimit, const QString &text)
+{
+    edit->setByteLimit(qMax(designLimit, cp949::width(text)));
+    edit->setText(text);
+}
+
+void TfInPut::connectDataTabs()
+{
+    const auto on = [this](QToolButton *button, void (TfInPut::*handler)()) {
+        connect(button, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(rGbnBtn, &TfInPut::rGbnBtnClick);
+    on(OkBtn2_1, &TfInPut::OkBtn2_1Click);
+    on(VodeBtn2_1, &TfInPut::mExit0Click);
+    on(PathBtn, &TfInPut::PathBtnClick);
+    on(OkBtn2_2, &TfInPut::OkBtn2_2Click);
+    on(VodeBtn2_2, &TfInPut::mExit0Click);
+    on(OkBtn2_3, &TfInPut::OkBtn2_3Click);
+    on(VodeBtn2_3, &TfInPut::VodeBtn2_3Click);
+    for (QCheckBox *box : {Check1, Check2})
+        connect(box, &QCheckBox::toggled, this, [this] { guarded([this] { Check1Click(); }); });
+    Pakday->installEventFilter(new PakdayExitFilter(this));
+}
+
+void TfInPut::rGbnBtnClick()
+{
+    QSqlQuery query = dMf->openQTmp(QStringLiteral("select GUBN from CUSTOMER group By GUBN"));
+    QString groups;
+    bool any = false;
+    while (query.next()) {
+        groups += query.value(0).toString() + u';';
+        any = true;
+    }
+    // An empty address book leaves the text as it was.
+    if (any)
+        InPut::setWholeText(GuBnEdt, 85, groups);
+    shortBeep();
+}
+
+void TfInPut::OkBtn2_1Click()
+{
+    WriteIniStr(kSettingsFile, QStringLiteral("명함구분"), QStringLiteral("fcGJg"), GuBnEdt->text());
+    close();
+}
+
+void TfInPut::PathBtnClick()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("자료백업"));
+
+    using BakUpFoldr = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char *);
+    const QByteArray initialFolder = cp949::encode(PathEdt->text());
+    const QRect shown = frameGeometry();
+    const bool called = makerCall<BakUpFoldr>(QStringLiteral("Folderpik.so"), "BakUpFoldr", [&](BakUpFoldr choose) {
+        choose(shown.top() - 20, shown.left() + 83, shown.height() + 140, 296, initialFolder.constData());
+    });
+    if (!called)
+        return;
+    const QString answer = clipboard->text();
+    if (answer != QStringLiteral("NonDir"))
+        InPut::setWholeText(PathEdt, 85, answer);
+}
+
+void TfInPut::OkBtn2_2Click()
+{
+    const QString folderText = PathEdt->text();
+    WriteIniStr(kSettingsFile, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), folderText);
+
+    if (BakGbn->itemIndex() == 0) {
+        // The back-up runs beside the open connections, without a question.
+        writeZipJob(folderText);
+        shortBeep();
+        RunZip(0, kSettingsFile);
+        close();
+        return;
+    }
+
+    // The archive's name is the folder text and the file name joined as
+    // they stand, as the zip engine joins them.
+    if (!QFile::exists(folderText + kArchiveName)) {
+        ShowInfo(kNoArchive);
+        return;
+    }
+    if (!AskYesNo(kAskRestore))
+        return;
+    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipsDir"), databaseFolder());
+    writeZipJob(folderText);
+    shortBeep();
+    if (!AskYesNo(kAskRestoreAgain))
+        return;
+
+    // The files are replaced with no connection on them; the next database
+    // action connects again.
+    dMf->closeAll();
+    Delay(100);
+    shortBeep();
+    restoreKeepingCopy();
+    Delay(100);
+    close();
+}
+
+void TfInPut::Check1Click()
+{
+    Pakpanl->setVisible(Check1->isChecked());
+    if (Check1->isChecked())
+        Pakday->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    OkBtn2_3->setEnabled(Check1->isChecked() || Check2->isChecked());
+}
+
+void TfInPut::PakdayExit()
+{
+    // A date that went out of sight with its panel is no longer left by the user.
+    if (m_closed || !Pakday->isVisible() || IsDateText(u'.', Pakday->maskedText()))
+        return;
+    ShowInfo(kDateMessage);
+    Pakday->setFocus(Qt::OtherFocusReason);
+}
+
+void TfInPut::VodeBtn2_3Click()
+{
+    if (!Check1->isChecked() && !Check2->isChecked()) {
+        close();
+        return;
+    }
+    Check1->setChecked(false);
+    Check2->setChecked(false);
+}
+
+void TfInPut::OkBtn2_3Click()
+{
+    const bool ledger = Check1->isChecked();
+    const bool contacts = Check2->isChecked();
+    const QString lastDay = Pakday->maskedText();
+    // The OK button takes no focus, so the date may not have been left yet:
+    // no ledger line goes by a date that is no date.
+    if (ledger && !IsDateText(u'.', lastDay)) {
+        ShowInfo(kDateMessage);
+        Pakday->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!AskYesNo(kAskReset)) {
+        VodeBtn2_3Click();
+        return;
+    }
+    defaultBeep();
+    if (!AskYesNo(kAskResetAgain))
+        return;
+
+    // The live file is kept, with no connection on it, in case the reset
+    // fails beyond the rollback of its own deletes.
+    dMf->closeAll();
+    DatabaseCopy kept(dMf->databasePath());
+    try {
+        // Date texts compare as texts: the chosen day itself goes too.
+        if (ledger)
+            ExecDeleteInTransaction(QStringLiteral("Delete from AcntBook where IDAY <= :IDAY"),
+                                    {{QStringLiteral("IDAY"), lastDay}});
+        if (contacts)
+            ExecDeleteInTransaction(QStringLiteral("Delete from CUSTOMER"));
+    } catch (...) {
+        dMf->closeAll();
+        kept.putBack();
+        throw;
+    }
+    VodeBtn2_3Click();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the tests of the settings tabs for groups, back-up and reset share:
+// the settings dialog opened as the main window's button opens it, over a
+// fresh copy of the delivered database, and answers to the modal windows
+// that the stand-ins open.
+
+#include "InputFixture.h"
+
+#include "RowModel.h"
+#include "TrundLib.h"
+#include "Utilities.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Answers the next modal window other than the settings dialog as soon as
+// it is up; the answer must close it. Gives up after a while, so that a
+// command that opened nothing leaves no timer behind.
+inline void answerNextModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == fInPut)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+    timer->start();
+    QTimer::singleShot(10000, timer, [timer] {
+        timer->stop();
+        timer->deleteLater();
+    });
+}
+
+class DataTabsFixture : public InputFixture
+{
+public:
+    // Opens the settings on tab; body drives the dialog while it is shown;
+    // the dialog is closed afterwards if body left it open. False when the
+    // dialog never came up.
+    bool whileOpen(int tab, const std::function<void(TfInPut *)> &body)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<TfInPut> dialog = fInPut;
+            if (dialog)
+                dialog->activateWindow();
+            if (dialog && QTest::qWaitFor([&] { return dialog->isActiveWindow(); })) {
+                dialog->pControl->setCurrentIndex(tab);
+                body(dialog);
+                ran = true;
+            }
+            if (dialog && dialog->isVisible())
+                dialog->close();
+        });
+        UserBtnClick();
+        return ran && !fInPut;
+    }
+
+    QString setting(const QString &section, const QString &key)
+    {
+        return ReadIniStr(QStringLiteral("Pelvaro.ini"), section, key, QStringLiteral("<absent>"));
+    }
+
+    qint64 count(const QString &sql, const SqlValues &values = {})
+    {
+        return value(sql, values).toLongLong();
+    }
+
+    bool addLine(const QString &jpno, const QString &day)
+    {
+        return exec(QStringLiteral("insert into AcntBook (IDAY,JKYU,InMony,OtMony,smMony,JPNO,ETC,GCD2) "
+                                   "values (:IDAY,'line',0,1000,0,:JPNO,'',1)"),
+                    {{QStringLiteral("IDAY"), day}, {QStringLiteral("JPNO"), jpno}});
+    }
+
+    bool addContact(int mcd, const QString &group)
+    {
+        return exec(QStringLiteral("insert into CUSTOMER (MCD,GUBN,SANGHO,TAG) values (:MCD,:GUBN,'name','C')"),
+                    {{QStringLiteral("MCD"), mcd}, {QStringLiteral("GUBN"), group}});
+    }
+};

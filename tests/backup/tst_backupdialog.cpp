@@ -1,0 +1,384 @@
+// The contact-group tab and the back-up tab of the settings dialog, with the
+// real zip engine and folder chooser in the test's program folder.
+
+#include "DataTabs.h"
+
+#include "ByteLimitedLineEdit.h"
+#include "ProgramFolder.h"
+#include "ZipJob.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <zip.h>
+
+namespace {
+
+const QString kArchiveName = QStringLiteral("PlvkBkup.Zip");
+const QString kAskRestore = QStringLiteral("작업내용을 확인하시기바랍니다.\n\n[백업파일복구]를 선택했습니다.\n\n"
+                                           "원하시는 작업이 맞습니까??");
+const QString kAskRestoreAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 현재자료는 복구자료에 의해 대체됩니다.\n\n"
+                                                " 하시고자 하는 작업이 정확하게 맞습니까??");
+
+QString databaseFolder()
+{
+    return programFolder() + QStringLiteral("DbData/");
+}
+
+QString databaseFile()
+{
+    return databaseFolder() + QStringLiteral("hAcunt.gdb");
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestBackupDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rebuildGroups_data();
+    void rebuildGroups();
+    void saveGroups_data();
+    void saveGroups();
+
+    void folderChooserMissing();
+    void folderChooser_data();
+    void folderChooser();
+
+    void backUpAndRestoreRoundTrip();
+    void restoreWithoutArchive_data();
+    void restoreWithoutArchive();
+    void restoreAnsweredNo_data();
+    void restoreAnsweredNo();
+    void restoredFileThatDoesNotOpenIsPutBack();
+    void hostileArchiveIsRefused();
+    void unwritableSettingsStopBeforeTheJob();
+
+private:
+    // A back-up of the current database in the default back-up folder,
+    // made by the engine itself.
+    void backUpNow();
+    // Runs the restore on tab 2 with the given answers to its two questions.
+    void restore(QList<MessageAnswer> answers, const QString &folderText = {});
+
+    std::unique_ptr<DataTabsFixture> m_f;
+};
+
+void TestBackupDialog::init()
+{
+    m_f = std::make_unique<DataTabsFixture>();
+    QVERIFY(m_f->folder.linkFromBuild(QStringLiteral("TrundZip.so")));
+}
+
+void TestBackupDialog::cleanup()
+{
+    m_f.reset();
+}
+
+void TestBackupDialog::backUpNow()
+{
+    QDir().mkpath(InPut::defaultBackupFolder());
+    zipjob::pack(InPut::defaultBackupFolder() + kArchiveName, {databaseFolder() + QStringLiteral("*.gdb")});
+}
+
+void TestBackupDialog::restore(QList<MessageAnswer> answers, const QString &folderText)
+{
+    m_f->boxes.answers = answers;
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        if (!folderText.isEmpty())
+            dialog->PathEdt->setText(folderText);
+        dialog->BakGbn->setItemIndex(1);
+        dialog->OkBtn2_2->click();
+    }));
+}
+
+void TestBackupDialog::rebuildGroups_data()
+{
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty address book") << QStringList{} << QStringLiteral("가족;동창;기타");
+    // Once per group, in the order the grouping gives; an empty group is an empty piece.
+    QTest::newRow("groups of the contacts")
+        << QStringList{QStringLiteral("친구"), QStringLiteral("가족"), QString(), QStringLiteral("친구")}
+        << QStringLiteral(";가족;친구;");
+    QStringList many;
+    QString all;
+    for (int i = 10; i < 40; ++i) {
+        many << QStringLiteral("g%1").arg(i);
+        all += QStringLiteral("g%1;").arg(i);
+    }
+    QTest::newRow("longer than the edit takes by typing") << many << all;
+}
+
+void TestBackupDialog::rebuildGroups()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(QString, shown);
+    QVERIFY(m_f->exec(QStringLiteral("delete from CUSTOMER")));
+    for (int i = 0; i < groups.size(); ++i)
+        QVERIFY(m_f->addContact(i + 1, groups[i]));
+
+    QVERIFY(m_f->whileOpen(1, [&](TfInPut *dialog) {
+        dialog->rGbnBtn->click();
+        QCOMPARE(dialog->GuBnEdt->text(), shown);
+        QCOMPARE(m_f->beeps.beeps, (QList<QPair<int, int>>{{750, 25}}));
+        // Only the OK button writes.
+        QCOMPARE(m_f->setting(QStringLiteral("명함구분"), QStringLiteral("fcGJg")), QStringLiteral("<absent>"));
+    }));
+}
+
+void TestBackupDialog::saveGroups_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("groups as typed") << QStringLiteral("회사;친 구;");
+    // Written empty: the readers then offer no groups, not the default ones.
+    QTest::newRow("emptied") << QString();
+}
+
+void TestBackupDialog::saveGroups()
+{
+    QFETCH(QString, typed);
+    QVERIFY(m_f->whileOpen(1, [&](TfInPut *dialog) {
+        dialog->GuBnEdt->clear();
+        typeText(dialog->GuBnEdt, typed);
+        dialog->OkBtn2_1->click();
+    }));
+    QCOMPARE(m_f->setting(QStringLiteral("명함구분"), QStringLiteral("fcGJg")), typed);
+    QVERIFY(m_f->boxes.shown.isEmpty());
+}
+
+void TestBackupDialog::folderChooserMissing()
+{
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        const QString before = dialog->PathEdt->text();
+        dialog->PathBtn->click();
+        QCOMPARE(m_f->beeps.beeps, (QList<QPair<int, int>>{{750, 25}}));
+        QCOMPARE(m_f->boxes.texts(),
+                 QStringList{QStringLiteral("Folderpik.so 파일에 문제가 있거나 Dll 파일을 찾을 수 없습니다")});
+        QCOMPARE(dialog->PathEdt->text(), before);
+    }));
+}
+
+void TestBackupDialog::folderChooser_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::newRow("folder picked") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestBackupDialog::folderChooser()
+{
+    QFETCH(bool, pick);
+    QVERIFY(m_f->folder.linkFromBuild(QStringLiteral("Folderpik.so")));
+    const QString start = InPut::defaultBackupFolder();
+    QVERIFY(QDir().mkpath(start + QStringLiteral("sub")));
+
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        const QRect settings = dialog->frameGeometry();
+        QRect chooserPlace;
+        QString chooserTitle;
+        QString startShown;
+        answerNextModal([&](QWidget *chooser) {
+            chooserPlace = chooser->geometry();
+            chooserTitle = chooser->windowTitle();
+            auto *tree = chooser->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+            QTreeWidgetItem *current = tree ? tree->currentItem() : nullptr;
+            if (!current)
+                return;
+            startShown = current->data(0, Qt::UserRole).toString();
+            if (!pick) {
+                chooser->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+                return;
+            }
+            current->setExpanded(true);
+            for (int i = 0; i < current->childCount(); ++i) {
+                if (current->child(i)->text(0) == QStringLiteral("sub"))
+                    tree->setCurrentItem(current->child(i));
+            }
+            chooser->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        });
+        dialog->PathBtn->click();
+
+        QCOMPARE(chooserPlace, QRect(settings.left() + 83, settings.top() - 20, 296, settings.height() + 140));
+        QCOMPARE(chooserTitle, QStringLiteral("자료백업"));
+        QCOMPARE(startShown + u'/', start);
+        QCOMPARE(dialog->PathEdt->text(), pick ? start + QStringLiteral("sub/") : start);
+        QVERIFY(m_f->boxes.shown.isEmpty());
+    }));
+    // Nothing is written before an OK button.
+    QCOMPARE(m_f->setting(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), QStringLiteral("<absent>"));
+}
+
+void TestBackupDialog::backUpAndRestoreRoundTrip()
+{
+    QVERIFY(m_f->addLine(QStringLiteral("090315010203P"), QStringLiteral("2009.03.15")));
+    const QString folderText = InPut::defaultBackupFolder();
+
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        QCOMPARE(dialog->BakGbn->itemIndex(), 0);
+        dialog->OkBtn2_2->click();
+    }));
+    QVERIFY(QFile::exists(folderText + kArchiveName));
+    QCOMPARE(m_f->setting(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), folderText);
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZiptDir")), folderText);
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipName")), kArchiveName);
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), databaseFolder() + QStringLiteral("*.gdb;"));
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")), QStringLiteral("<absent>"));
+    // The back-up asks nothing and leaves the connection as it was.
+    QVERIFY(m_f->boxes.shown.isEmpty());
+    QVERIFY(dMf->isWriteConnected());
+
+    QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090315010203P'")));
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 0);
+
+    restore({MessageAnswer::Yes, MessageAnswer::Yes});
+    QCOMPARE(m_f->boxes.texts(), (QStringList{kAskRestore, kAskRestoreAgain}));
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")), databaseFolder());
+    QVERIFY(!dMf->isWriteConnected());
+    QVERIFY(!dMf->isListConnected());
+    // The next database action connects again and finds the line.
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 1);
+    QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+}
+
+void TestBackupDialog::restoreWithoutArchive_data()
+{
+    // "<home>/" stands for the program folder.
+    QTest::addColumn<QString>("folderText");
+    QTest::newRow("folder without an archive") << QStringLiteral("<home>/elsewhere/");
+    // The archive's name is the folder text followed directly by the file name.
+    QTest::newRow("folder text without its final slash") << QStringLiteral("<home>/BakUp");
+}
+
+void TestBackupDialog::restoreWithoutArchive()
+{
+    QFETCH(QString, folderText);
+    folderText.replace(QStringLiteral("<home>/"), programFolder());
+    backUpNow();
+
+    m_f->boxes.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        dialog->PathEdt->setText(folderText);
+        dialog->BakGbn->setItemIndex(1);
+        dialog->OkBtn2_2->click();
+        QCOMPARE(m_f->boxes.texts(), QStringList{QStringLiteral("복구할 백업파일이 존재하지 않습니다.")});
+        QVERIFY(dialog->isVisible());
+    }));
+    QCOMPARE(m_f->setting(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), folderText);
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")), QStringLiteral("<absent>"));
+}
+
+void TestBackupDialog::restoreAnsweredNo_data()
+{
+    QTest::addColumn<QList<MessageAnswer>>("answers");
+    QTest::addColumn<bool>("jobWritten");
+    QTest::newRow("first question") << QList<MessageAnswer>{MessageAnswer::No} << false;
+    QTest::newRow("second question") << QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No} << true;
+}
+
+void TestBackupDialog::restoreAnsweredNo()
+{
+    QFETCH(QList<MessageAnswer>, answers);
+    QFETCH(bool, jobWritten);
+    backUpNow();
+    QVERIFY(m_f->addLine(QStringLiteral("090316010203P"), QStringLiteral("2009.03.16")));
+    const QByteArray before = contents(databaseFile());
+
+    m_f->boxes.answers = answers;
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        dialog->BakGbn->setItemIndex(1);
+        dialog->OkBtn2_2->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_f->boxes.shown.size(), answers.size());
+    }));
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")),
+             jobWritten ? databaseFolder() : QStringLiteral("<absent>"));
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipName")),
+             jobWritten ? kArchiveName : QStringLiteral("<absent>"));
+    QVERIFY(dMf->isWriteConnected());
+    QCOMPARE(contents(databaseFile()), before);
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090316010203P'")), 1);
+}
+
+void TestBackupDialog::restoredFileThatDoesNotOpenIsPutBack()
+{
+    // An archive whose database file is no database.
+    QTemporaryDir elsewhere;
+    QFile fake(elsewhere.filePath(QStringLiteral("hAcunt.gdb")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write(QByteArray(64 * 1024, 'x'));
+    fake.close();
+    QDir().mkpath(InPut::defaultBackupFolder());
+    zipjob::pack(InPut::defaultBackupFolder() + kArchiveName, {fake.fileName()});
+    QVERIFY(m_f->addLine(QStringLiteral("090317010203P"), QStringLiteral("2009.03.17")));
+
+    restore({MessageAnswer::Yes, MessageAnswer::Yes});
+    QCOMPARE(m_f->boxes.shown.size(), 3);
+    QCOMPARE(m_f->boxes.shown.last().text, QStringLiteral("복구한 자료를 열 수 없어 복구하기 전의 자료로 되돌렸습니다."));
+    QCOMPARE(m_f->boxes.shown.last().caption, QStringLiteral("복구실패"));
+    QVERIFY(!dMf->isWriteConnected());
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090317010203P'")), 1);
+    QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+}
+
+void TestBackupDialog::hostileArchiveIsRefused()
+{
+    // A sound database entry beside one that climbs out of the folder.
+    const QByteArray database = contents(databaseFile());
+    QDir().mkpath(InPut::defaultBackupFolder());
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(InPut::defaultBackupFolder() + kArchiveName).constData(),
+                              ZIP_CREATE | ZIP_TRUNCATE, &code);
+    QVERIFY(archive);
+    const QByteArray hostile("hostile");
+    zip_file_add(archive, "hAcunt.gdb", zip_source_buffer(archive, database.constData(), database.size(), 0), 0);
+    zip_file_add(archive, "../x.gdb", zip_source_buffer(archive, hostile.constData(), hostile.size(), 0), 0);
+    QVERIFY(zip_close(archive) == 0);
+    QVERIFY(m_f->addLine(QStringLiteral("090318010203P"), QStringLiteral("2009.03.18")));
+
+    // The engine shows its refusal in its own error box.
+    QString refusal;
+    answerNextModal([&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            refusal = message->text();
+    });
+    restore({MessageAnswer::Yes, MessageAnswer::Yes});
+    QVERIFY2(refusal.contains(QStringLiteral("../x.gdb")), qPrintable(refusal));
+    QVERIFY(!QFile::exists(programFolder() + QStringLiteral("x.gdb")));
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090318010203P'")), 1);
+}
+
+void TestBackupDialog::unwritableSettingsStopBeforeTheJob()
+{
+    const QString settings = programFile(QStringLiteral("Pelvaro.ini"));
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Web"), QStringLiteral("Host"), QStringLiteral("http://x"));
+    QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup));
+
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        dialog->OkBtn2_2->click();
+        QCOMPARE(m_f->boxes.texts(), QStringList{QStringLiteral("Unable to write to ") + settings});
+        QVERIFY(dialog->isVisible());
+    }));
+    QVERIFY(!QFile::exists(InPut::defaultBackupFolder() + kArchiveName));
+    QVERIFY(m_f->beeps.beeps.isEmpty());
+}
+
+QTEST_MAIN(TestBackupDialog)
+#include "tst_backupdialog.moc"

@@ -1,0 +1,250 @@
+// The data-reset tab of the settings dialog: its boxes and date, its two
+// questions, and the deletes of ledger lines up to a day and of all
+// contacts, over a fresh copy of the delivered database.
+
+#include "DataTabs.h"
+
+#include "MaskEdit.h"
+#include "ProgramFolder.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFrame>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kAskReset = QStringLiteral("확인하시기바랍니다. 삭제한 자료는 복구할 수 없습니다.\n\n"
+                                         "하시고자하는 작업이 맞습니까??");
+const QString kAskResetAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 선택하신 모든 자료를 삭제합니다.\n\n"
+                                              " 하시고자 하는 작업이 정확하게 맞습니까??");
+const QString kDateMessage = QStringLiteral("날짜입력 형식이 틀렸습니다. 예)2006.05.27");
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+}
+
+} // namespace
+
+class TestDataReset : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void boxesShowDateAndEnableOk();
+    void leavingTheDate_data();
+    void leavingTheDate();
+    void cancelClearsOrCloses();
+    void questionsAnsweredNo_data();
+    void questionsAnsweredNo();
+    void ledgerUpToTheDayItself();
+    void contactsOnly();
+    void failingDeleteIsRolledBackAndTheOtherRuns();
+    void halfTypedDateDeletesNothing();
+
+private:
+    // Ledger lines on 14, 15 and 16 March 2009 (two on the 15th) and three
+    // contacts, in place of the delivered rows.
+    void fillData();
+    qint64 lines() { return m_f->count(QStringLiteral("select count(*) from ACNTBOOK")); }
+    qint64 contacts() { return m_f->count(QStringLiteral("select count(*) from CUSTOMER")); }
+    // Ticks the boxes, sets the date and presses OK with the given answers.
+    void reset(TfInPut *dialog, bool ledger, bool addresses, const QString &day, QList<MessageAnswer> answers);
+    static void expectCleared(TfInPut *dialog);
+
+    std::unique_ptr<DataTabsFixture> m_f;
+};
+
+void TestDataReset::init()
+{
+    m_f = std::make_unique<DataTabsFixture>();
+}
+
+void TestDataReset::cleanup()
+{
+    m_f.reset();
+}
+
+void TestDataReset::fillData()
+{
+    QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK")));
+    QVERIFY(m_f->exec(QStringLiteral("delete from CUSTOMER")));
+    QVERIFY(m_f->addLine(QStringLiteral("090314010101A"), QStringLiteral("2009.03.14")));
+    QVERIFY(m_f->addLine(QStringLiteral("090315010101A"), QStringLiteral("2009.03.15")));
+    QVERIFY(m_f->addLine(QStringLiteral("090315020202P"), QStringLiteral("2009.03.15")));
+    QVERIFY(m_f->addLine(QStringLiteral("090316010101A"), QStringLiteral("2009.03.16")));
+    for (int mcd = 1; mcd <= 3; ++mcd)
+        QVERIFY(m_f->addContact(mcd, QStringLiteral("가족")));
+}
+
+void TestDataReset::reset(TfInPut *dialog, bool ledger, bool addresses, const QString &day,
+                          QList<MessageAnswer> answers)
+{
+    dialog->Check1->setChecked(ledger);
+    dialog->Check2->setChecked(addresses);
+    if (ledger)
+        dialog->Pakday->setMaskedText(day);
+    m_f->boxes.answers = answers;
+    dialog->OkBtn2_3->click();
+}
+
+void TestDataReset::expectCleared(TfInPut *dialog)
+{
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->pControl->currentIndex(), 3);
+    QVERIFY(!dialog->Check1->isChecked());
+    QVERIFY(!dialog->Check2->isChecked());
+    QVERIFY(dialog->Pakpanl->isHidden());
+    QVERIFY(!dialog->OkBtn2_3->isEnabled());
+}
+
+void TestDataReset::boxesShowDateAndEnableOk()
+{
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        expectCleared(dialog);
+
+        QTest::mouseClick(dialog->Check1, Qt::LeftButton);
+        QVERIFY(!dialog->Pakpanl->isHidden());
+        QCOMPARE(dialog->Pakday->maskedText(), today());
+        QVERIFY(dialog->OkBtn2_3->isEnabled());
+
+        // While the ledger box is ticked, a click on either box sets the date back to today.
+        dialog->Pakday->setMaskedText(QStringLiteral("2001.01.01"));
+        QTest::mouseClick(dialog->Check2, Qt::LeftButton);
+        QCOMPARE(dialog->Pakday->maskedText(), today());
+
+        QTest::mouseClick(dialog->Check1, Qt::LeftButton);
+        QVERIFY(dialog->Pakpanl->isHidden());
+        QVERIFY(dialog->OkBtn2_3->isEnabled());
+        QTest::mouseClick(dialog->Check2, Qt::LeftButton);
+        QVERIFY(!dialog->OkBtn2_3->isEnabled());
+    }));
+}
+
+void TestDataReset::leavingTheDate_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("whole date") << QStringLiteral("2009.03.15") << false;
+    QTest::newRow("emptied") << QStringLiteral("    .  .  ") << false;
+    QTest::newRow("half typed") << QStringLiteral("2009.03.1 ") << true;
+}
+
+void TestDataReset::leavingTheDate()
+{
+    QFETCH(QString, date);
+    QFETCH(bool, refused);
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        dialog->Check1->setChecked(true);
+        dialog->Pakday->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), dialog->Pakday);
+        dialog->Pakday->setMaskedText(date);
+        QTest::keyClick(dialog->Pakday, Qt::Key_Tab);
+        QTRY_COMPARE(m_f->boxes.texts(), refused ? QStringList{kDateMessage} : QStringList{});
+        QCOMPARE(QApplication::focusWidget() == dialog->Pakday, refused);
+    }));
+}
+
+void TestDataReset::cancelClearsOrCloses()
+{
+    bool openAfterFirstCancel = false;
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        dialog->Check2->setChecked(true);
+        dialog->VodeBtn2_3->click();
+        expectCleared(dialog);
+        openAfterFirstCancel = dialog->isVisible();
+        dialog->VodeBtn2_3->click();
+    }));
+    QVERIFY(openAfterFirstCancel);
+}
+
+void TestDataReset::questionsAnsweredNo_data()
+{
+    QTest::addColumn<QList<MessageAnswer>>("answers");
+    QTest::addColumn<bool>("boxesStay");
+    QTest::newRow("first question") << QList<MessageAnswer>{MessageAnswer::No} << false;
+    QTest::newRow("second question") << QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No} << true;
+}
+
+void TestDataReset::questionsAnsweredNo()
+{
+    QFETCH(QList<MessageAnswer>, answers);
+    QFETCH(bool, boxesStay);
+    fillData();
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, true, QStringLiteral("2009.03.31"), answers);
+        QCOMPARE(m_f->boxes.texts(), (QStringList{kAskReset, kAskResetAgain}.mid(0, answers.size())));
+        QCOMPARE(dialog->Check1->isChecked(), boxesStay);
+        QCOMPARE(dialog->Check2->isChecked(), boxesStay);
+        QVERIFY(dialog->isVisible());
+    }));
+    QCOMPARE(lines(), 4);
+    QCOMPARE(contacts(), 3);
+}
+
+void TestDataReset::ledgerUpToTheDayItself()
+{
+    fillData();
+    const qint64 titles = m_f->count(QStringLiteral("select count(*) from ACCOUNT"));
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, false, QStringLiteral("2009.03.15"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.texts(), (QStringList{kAskReset, kAskResetAgain}));
+        expectCleared(dialog);
+    }));
+    QCOMPARE(m_f->value(QStringLiteral("select list(JPNO) from ACNTBOOK")).toString(), QStringLiteral("090316010101A"));
+    QCOMPARE(contacts(), 3);
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACCOUNT")), titles);
+    // The kept copy of the database file is gone once the reset went well.
+    QCOMPARE(QDir(programFolder() + QStringLiteral("DbData")).entryList(QDir::Files),
+             QStringList{QStringLiteral("hAcunt.gdb")});
+}
+
+void TestDataReset::contactsOnly()
+{
+    fillData();
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, false, true, QString(), {MessageAnswer::Yes, MessageAnswer::Yes});
+        expectCleared(dialog);
+    }));
+    QCOMPARE(contacts(), 0);
+    QCOMPARE(lines(), 4);
+}
+
+void TestDataReset::failingDeleteIsRolledBackAndTheOtherRuns()
+{
+    fillData();
+    // Every delete of a ledger line fails, after some lines have gone.
+    QVERIFY(m_f->exec(QStringLiteral(
+        "create trigger ACNTBOOK_NODEL for ACNTBOOK before delete as declare x integer; "
+        "begin if (old.IDAY > '2009.03.14') then x = 1 / 0; end")));
+
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.shown.size(), 3);
+        QCOMPARE(m_f->boxes.shown.last().text, QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요."));
+        QCOMPARE(m_f->boxes.shown.last().caption, QStringLiteral("삭제실패"));
+        expectCleared(dialog);
+    }));
+    QCOMPARE(lines(), 4);
+    QCOMPARE(contacts(), 0);
+}
+
+void TestDataReset::halfTypedDateDeletesNothing()
+{
+    fillData();
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, false, QStringLiteral("2009.03.1 "), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.texts(), QStringList{kDateMessage});
+        QVERIFY(dialog->Check1->isChecked());
+    }));
+    QCOMPARE(lines(), 4);
+}
+
+QTEST_MAIN(TestDataReset)
+#include "tst_datareset.moc"
