@@ -331,7 +331,7 @@ int onEngineShutdown(const int reason, const int, void *)
     // Called on the engine's own thread: only post the quit.
     if (reason == fb_shutrsn_signal) {
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     return 0;
 }

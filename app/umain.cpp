@@ -210,6 +210,7 @@ Tfmain::Tfmain(QWidget *parent)
     connect(dDTZIP, &QToolButton::clicked, this, &Tfmain::dDTZIPClick);
     connect(ExeUpDate, &QToolButton::clicked, this, &Tfmain::ExeUpDateClick);
     connect(hAcuntBtn, &QToolButton::clicked, this, [] { hAcuntBtnClick(); });
+    connect(hAddrBtn, &QToolButton::clicked, this, [] { hAddrBtnClick(); });
     connect(UserBtn, &QToolButton::clicked, this, [] { UserBtnClick(); });
     connect(BtnExit, &QPushButton::clicked, this, &Tfmain::BtnExitClick);
     connect(QuitBtn, &QToolButton::clicked, this, &Tfmain::BtnExitClick);
