@@ -175,7 +175,9 @@ void TestPostNmbr::pick()
         allRows = list->model()->rowCount();
         search(dialog, text);
         rowsFound = list->model()->rowCount();
-        gridFocused = list->hasFocus();
+        // The window may not be active yet on a busy machine; ask which
+        // widget the dialog gave its focus to.
+        gridFocused = dialog->focusWidget() == list;
         if (how == u"return") {
             QTest::keyClick(list, Qt::Key_Return);
         } else {
