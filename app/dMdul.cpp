@@ -10,7 +10,6 @@
 #include "SharedKeys.h"
 #include "SqlWaitCursor.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -324,22 +323,3 @@ void TdMf::closeAll()
     QSqlDatabase::database(m_listName, false).close();
 }
 
-namespace {
-
-int onEngineShutdown(const int reason, const int, void *)
-{
-    // Called on the engine's own thread: only post the quit.
-    if (reason == fb_shutrsn_signal) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
-    return 0;
-}
-
-} // namespace
-
-void quitWhenEngineShutsDown()
-{
-    ISC_STATUS_ARRAY status{};
-    fb_shutdown_callback(status, onEngineShutdown, fb_shut_finish, nullptr);
-}

@@ -135,9 +135,3 @@ private:
 
 // The one data module, created by the start-up after the main window.
 extern TdMf *dMf;
-
-// When a signal (SIGTERM, SIGINT) makes the database engine shut down, the
-// engine closes every attachment and the program could no longer work with
-// its data: end the program then, through its event loop, instead of
-// running on with dead connections.
-void quitWhenEngineShutsDown();

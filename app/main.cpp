@@ -1,4 +1,5 @@
 #include "FontSubstitutions.h"
+#include "QuitOnSignal.h"
 #include "Guard.h"
 #include "SingleInstance.h"
 #include "dMdul.h"
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
     QObject::connect(&guard, &SingleInstance::comeForwardRequested, fmain, &Tfmain::bringToFront);
     auto dataModule = std::make_unique<TdMf>();
     dMf = dataModule.get();
-    quitWhenEngineShutsDown();
+    QuitOnSignal quitOnSignal;
 
     fmain->show();
     const int result = app.exec();

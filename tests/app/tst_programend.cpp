@@ -16,11 +16,20 @@ class TestProgramEnd : public QObject
     Q_OBJECT
 
 private slots:
+    void terminationEndsTheProgram_data();
     void terminationEndsTheProgram();
 };
 
+void TestProgramEnd::terminationEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("before the database opens") << false;
+    QTest::newRow("with the database open") << true;
+}
+
 void TestProgramEnd::terminationEndsTheProgram()
 {
+    QFETCH(bool, connected);
     TempProgramFolder folder;
     QVERIFY(folder.copyDeliveredDatabase());
     QTemporaryDir runtime;
@@ -35,11 +44,16 @@ void TestProgramEnd::terminationEndsTheProgram()
     QVERIFY(program.waitForStarted());
 
     // The connection timer has connected once the server entries are written.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.file(QStringLiteral("registry.dat"))), 15000);
+    if (connected)
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.file(QStringLiteral("registry.dat"))), 15000);
     ::kill(pid_t(program.processId()), SIGTERM);
     QVERIFY(program.waitForFinished(10000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    // A signal that comes before the program has set up its answer ends it
+    // the default way; once up, it ends through its own orderly exit.
+    if (connected) {
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnd)
