@@ -172,6 +172,7 @@ TfInPut::TfInPut(QWidget *owner)
     nPage->addWidget(sht1);
     nPage->addWidget(sht2);
     buildPage0(sht0);
+    buildPage1(sht1);
     buildPage2(sht2);
 
     // A press on the close button must never pull the focus out of an edit
@@ -280,6 +281,9 @@ void TfInPut::formShow()
         // After the show, whose first focus-in puts the caret of a masked
         // edit at its first place.
         QTimer::singleShot(0, this, [this] { EdtIDAY->setCursorPosition(99); });
+        break;
+    case 1:
+        page1Show();
         break;
     case 2:
         page2Show();

@@ -101,8 +101,7 @@ public:
     QToolButton *OkBtn0 = nullptr;
     QToolButton *VodeBtn0 = nullptr;
 
-    // Page 1: a contact (uInPutContact.cpp), built by the address book's
-    // openers with buildPage1()
+    // Page 1: a contact (uInPutContact.cpp)
     QFrame *mBevel1 = nullptr;
     QComboBox *nGubn = nullptr;          // Tag 1, group
     ByteLimitedLineEdit *nName = nullptr;    // Tag 1, 20 bytes
@@ -162,7 +161,6 @@ public:
     void EdtOTMONYChange(QLineEdit *edit);
     void OkBtn0Click();
     // Page 1
-    void buildPage1();
     void OkBtn1Click();
     void SeekBtnClick();
     // Enter in nName, nAddr, nZip or nEtc: the next edit by Tag, or the
@@ -202,6 +200,7 @@ protected:
 
 private:
     void buildPage0(QWidget *page);
+    void buildPage1(QWidget *page);
     void buildPage2(QWidget *page);
     void FormResize();
     void FormClose();

@@ -99,11 +99,8 @@ bool isEnter(int key)
 
 } // namespace
 
-void TfInPut::buildPage1()
+void TfInPut::buildPage1(QWidget *page)
 {
-    if (nName)
-        return;
-    QWidget *page = nPage->widget(1);
 
     mBevel1 = new QFrame(page);
     mBevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -194,16 +191,8 @@ void TfInPut::buildPage1()
     connect(VodeBtn1, &QToolButton::clicked, this, [this] { guarded([this] { mExit0Click(); }); });
     connect(SeekBtn, &QToolButton::clicked, this, [this] { guarded([this] { SeekBtnClick(); }); });
 
-    // The page's part of the show, the Enter walk, the phone keys and the
-    // special characters (F11).
-    auto *hook = new EventHook(this, [this, shown = false](QObject *watched, QEvent *event) mutable {
-        if (watched == this) {
-            if (event->type() == QEvent::Show && !shown && nPage->currentIndex() == 1) {
-                shown = true;
-                guarded([this] { page1Show(); });
-            }
-            return false;
-        }
+    // The Enter walk, the phone keys and the special characters (F11).
+    auto *hook = new EventHook(this, [this](QObject *watched, QEvent *event) {
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -231,7 +220,6 @@ void TfInPut::buildPage1()
         }
         return false;
     });
-    hook->watch(this);
     for (QObject *watched : {static_cast<QObject *>(nName), static_cast<QObject *>(nfax), static_cast<QObject *>(nTel),
                              static_cast<QObject *>(nAddr), static_cast<QObject *>(nZip), static_cast<QObject *>(nEtc),
                              static_cast<QObject *>(nMemo)})

@@ -132,6 +132,7 @@ TfSubunt::TfSubunt(QWidget *owner)
     nPage->addWidget(sht0);
     nPage->addWidget(sht1);
     buildPage0(sht0);
+    buildPage1(sht1);
 }
 
 TfSubunt::~TfSubunt()
@@ -309,23 +310,31 @@ void TfSubunt::buildPage0(QWidget *page)
     AuntList->installEventFilter(this);
 }
 
+void dockListWindow(int page)
+{
+    if (fSubunt)
+        return;
+    fmain->QuitBtn->setEnabled(false);
+    fmain->UserBtn->hide();
+    if (page == 0) {
+        fmain->hAddrBtn->setAutoRaise(true);
+    } else {
+        fmain->msgBar->setPanelText(0, QStringLiteral("주소록"));
+        fmain->hAcuntBtn->setAutoRaise(true);
+    }
+
+    fSubunt = new TfSubunt(fmain);
+    fSubunt->setParent(fmain->PnlCenter);
+    // Docked: it fills the centre panel whatever its size.
+    fSubunt->setGeometry(fmain->PnlCenter->rect());
+    fmain->PnlCenter->installEventFilter(fSubunt);
+    fSubunt->nPage->setCurrentIndex(page);
+    fSubunt->show();
+}
+
 void hAcuntBtnClick()
 {
-    guarded([] {
-        if (fSubunt)
-            return;
-        fmain->QuitBtn->setEnabled(false);
-        fmain->UserBtn->hide();
-        fmain->hAddrBtn->setAutoRaise(true);
-
-        fSubunt = new TfSubunt(fmain);
-        fSubunt->setParent(fmain->PnlCenter);
-        // Docked: it fills the centre panel whatever its size.
-        fSubunt->setGeometry(fmain->PnlCenter->rect());
-        fmain->PnlCenter->installEventFilter(fSubunt);
-        fSubunt->nPage->setCurrentIndex(0);
-        fSubunt->show();
-    });
+    guarded([] { dockListWindow(0); });
 }
 
 void TfSubunt::showEvent(QShowEvent *event)
@@ -339,8 +348,10 @@ void TfSubunt::showEvent(QShowEvent *event)
 
 void TfSubunt::FormShow()
 {
-    if (nPage->currentIndex() != 0)
+    if (nPage->currentIndex() == 1) {
+        page1Show();
         return;
+    }
     AntGbn->setCurrentIndex(Ledger::FilterAll);
     EditMode = 7;
     AuntList->clear();

@@ -157,12 +157,15 @@ private:
     void buildPage1(QWidget *page);
     void page1Show();
     void openContact(bool newContact);
-    friend void hAddrBtnClick();
     bool m_shown = false;
 };
 
 // The list window while one exists; nullptr otherwise.
 extern TfSubunt *fSubunt;
+
+// Docks the list window into the main window's centre panel on a page (0
+// the ledger, 1 the address book); nothing while one is docked.
+void dockListWindow(int page);
 
 // The main window's ledger button: docks the list window on page 0.
 void hAcuntBtnClick();

@@ -120,24 +120,7 @@ struct EntryDialogScope {
 
 void hAddrBtnClick()
 {
-    guarded([] {
-        if (fSubunt)
-            return;
-        fmain->msgBar->setPanelText(0, QStringLiteral("주소록"));
-        fmain->QuitBtn->setEnabled(false);
-        fmain->UserBtn->hide();
-        fmain->hAcuntBtn->setAutoRaise(true);
-
-        fSubunt = new TfSubunt(fmain);
-        fSubunt->buildPage1(fSubunt->nPage->widget(1));
-        fSubunt->setParent(fmain->PnlCenter);
-        // Docked: it fills the centre panel whatever its size.
-        fSubunt->setGeometry(fmain->PnlCenter->rect());
-        fmain->PnlCenter->installEventFilter(fSubunt);
-        fSubunt->nPage->setCurrentIndex(1);
-        fSubunt->show();
-        fSubunt->page1Show();
-    });
+    guarded([] { dockListWindow(1); });
 }
 
 void TfSubunt::buildPage1(QWidget *page)
@@ -363,7 +346,6 @@ void TfSubunt::openContact(bool newContact)
 
     fInPut = new TfInPut(this);
     EntryDialogScope scope;
-    fInPut->buildPage1();
     fInPut->move(placeDialog(mainWindowBox(fmain), kContactPlace));
     fInPut->resize(kContactWidth, kContactHeight);
     fInPut->nPage->setCurrentIndex(1);
