@@ -1,6 +1,7 @@
 #include "uSubUnt.h"
 
 #include "LedgerStore.h"
+#include "ListGrid.h"
 #include "MakerCall.h"
 #include "MaskEdit.h"
 #include "PlatformError.h"
@@ -202,43 +203,12 @@ void TfSubunt::buildPage0(QWidget *page)
     Ledger::defineColumns(*THAcunt);
     NaviAunt->setModel(THAcunt);
 
-    GrdhAunt = new QTableView(page);
-    GrdhAunt->setModel(THAcunt);
-    GrdhAunt->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrdhAunt->setSelectionMode(QAbstractItemView::SingleSelection);
-    GrdhAunt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdhAunt = makeListGrid(page, THAcunt,
+                            {{"IDAY", 70}, {"GNAME", 110}, {"mTg", 17}, {"JKYU", 280},
+                             {"INMONY", 70}, {"OTMONY", 70}, {"SMMONY", 70}, {"ETC", 70}},
+                            QStringLiteral("자료추가 F2/ 자료수정 F3/ 자료삭제 Delete/ 도움말 F1"));
     GrdhAunt->setTabKeyNavigation(true);
-    GrdhAunt->setShowGrid(true);
-    GrdhAunt->setWordWrap(false);
-    GrdhAunt->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    GrdhAunt->verticalHeader()->setDefaultSectionSize(17);
-    GrdhAunt->verticalHeader()->setFixedWidth(11);
-    GrdhAunt->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    GrdhAunt->horizontalHeader()->setSectionsMovable(false);
-    GrdhAunt->horizontalHeader()->setHighlightSections(false);
-    setHint(GrdhAunt, QStringLiteral("자료추가 F2/ 자료수정 F3/ 자료삭제 Delete/ 도움말 F1"), false);
-    {
-        // The grid's columns, left to right, with their widths; the key and
-        // the account code are not shown.
-        const struct {
-            const char *field;
-            int width;
-        } columns[] = {{"IDAY", 70},   {"GNAME", 110},  {"mTg", 17},    {"JKYU", 280},
-                       {"INMONY", 70}, {"OTMONY", 70}, {"SMMONY", 70}, {"ETC", 70}};
-        QHeaderView *header = GrdhAunt->horizontalHeader();
-        int visual = 0;
-        for (const auto &c : columns) {
-            const int logical = THAcunt->columnIndex(QString::fromLatin1(c.field));
-            header->moveSection(header->visualIndex(logical), visual++);
-            GrdhAunt->setColumnWidth(logical, c.width);
-        }
-        // A whole date in the substitute font, which is wider than the
-        // designer's; the grid has room to spare for it.
-        const int iday = THAcunt->columnIndex(QStringLiteral("IDAY"));
-        GrdhAunt->setColumnWidth(iday, std::max(70, GrdhAunt->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 12));
-        GrdhAunt->setColumnHidden(THAcunt->columnIndex(QStringLiteral("JPNO")), true);
-        GrdhAunt->setColumnHidden(THAcunt->columnIndex(QStringLiteral("GCD2")), true);
-    }
+    fitColumnTo(GrdhAunt, THAcunt->columnIndex(QStringLiteral("IDAY")), 70, QStringLiteral("0000.00.00"));
 
     Panlright0 = new QWidget(page);
     {

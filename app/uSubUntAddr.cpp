@@ -10,17 +10,18 @@
 #include "ByteLimitedLineEdit.h"
 #include "Cp949Text.h"
 #include "DialogPlacement.h"
+#include "dMdul.h"
 #include "EventHook.h"
+#include "ListGrid.h"
 #include "MainWindowBox.h"
 #include "MaskEdit.h"
 #include "RowModel.h"
 #include "SharedKeys.h"
 #include "TNavigator.h"
 #include "TrundLib.h"
-#include "Utilities.h"
-#include "dMdul.h"
 #include "uInPut.h"
 #include "umain.h"
+#include "Utilities.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -175,41 +176,12 @@ void TfSubunt::buildPage1(QWidget *page)
     Addr::defineContactColumns(*THAddr);
     NavAddr->setModel(THAddr);
 
-    GdAddr = new QTableView(page);
-    GdAddr->setModel(THAddr);
+    GdAddr = makeListGrid(page, THAddr,
+                          {{"GUBN", 30}, {"SANGHO", 90}, {"MFAX", 110}, {"MTEL", 110},
+                           {"PostNo", 53}, {"ADDR", 365}, {"EMAIL", 160}},
+                          QStringLiteral("자료추가 F2/ 자료수정 F3/ 자료삭제 Delete/ 도움말 F1"));
     GdAddr->setFixedWidth(962);
-    GdAddr->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GdAddr->setSelectionMode(QAbstractItemView::SingleSelection);
-    GdAddr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GdAddr->setShowGrid(true);
-    GdAddr->setWordWrap(false);
-    GdAddr->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    GdAddr->verticalHeader()->setDefaultSectionSize(17);
-    GdAddr->verticalHeader()->setFixedWidth(11);
-    GdAddr->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    GdAddr->horizontalHeader()->setSectionsMovable(false);
-    GdAddr->horizontalHeader()->setHighlightSections(false);
-    setHint(GdAddr, QStringLiteral("자료추가 F2/ 자료수정 F3/ 자료삭제 Delete/ 도움말 F1"), false);
-    {
-        const struct {
-            const char *field;
-            int width;
-        } columns[] = {{"GUBN", 30},    {"SANGHO", 90}, {"MFAX", 110}, {"MTEL", 110},
-                       {"PostNo", 53}, {"ADDR", 365},  {"EMAIL", 160}};
-        QHeaderView *header = GdAddr->horizontalHeader();
-        int visual = 0;
-        for (const auto &c : columns) {
-            const int logical = THAddr->columnIndex(QString::fromLatin1(c.field));
-            header->moveSection(header->visualIndex(logical), visual++);
-            GdAddr->setColumnWidth(logical, c.width);
-        }
-        // A whole postal code in the substitute font, which is wider than
-        // the designer's; the grid has room to spare for it.
-        const int post = THAddr->columnIndex(QStringLiteral("PostNo"));
-        GdAddr->setColumnWidth(post, std::max(53, GdAddr->fontMetrics().horizontalAdvance(QStringLiteral("000-000")) + 12));
-        for (const char *hidden : {"MCD", "ZIP", "TAG", "MMEMO"})
-            GdAddr->setColumnHidden(THAddr->columnIndex(QString::fromLatin1(hidden)), true);
-    }
+    fitColumnTo(GdAddr, THAddr->columnIndex(QStringLiteral("PostNo")), 53, QStringLiteral("000-000"));
 
     // The tool panel on top; under it the grid at the left, as wide as designed.
     auto *pageLayout = new QVBoxLayout(page);

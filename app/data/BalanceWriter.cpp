@@ -1,48 +1,12 @@
 #include "BalanceWriter.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include "FirebirdClient.h"
+
 #include <memory>
 
 namespace {
 
-constexpr unsigned short kDialect = 3;
-constexpr short kUtf8CharsetId = 4;
-
-QString statusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
-        if (!text.isEmpty())
-            text += u' ';
-        text += QString::fromUtf8(buffer);
-    }
-    return text;
-}
-
-void check(const ISC_STATUS *status)
-{
-    if (status[0] == 1 && status[1] != 0)
-        throw PlatformError(statusText(status));
-}
-
-struct SqldaDeleter {
-    void operator()(XSQLDA *da) const { std::free(da); }
-};
-using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
-
-Sqlda makeSqlda(int count)
-{
-    auto *da = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(count)));
-    if (!da)
-        throw std::bad_alloc();
-    da->version = SQLDA_VERSION1;
-    da->sqln = short(count);
-    return Sqlda(da);
-}
+using namespace FirebirdClient;
 
 // The run's transaction: rolled back unless committed.
 class Transaction
@@ -134,18 +98,6 @@ private:
     isc_stmt_handle m_stmt = 0;
 };
 
-void bindText(XSQLVAR &var, const QByteArray &utf8, short &indicator)
-{
-    if (utf8.size() > 32765)
-        throw PlatformError(QStringLiteral("Parameter value too long"));
-    indicator = 0;
-    var.sqltype = SQL_TEXT | 1;
-    var.sqlsubtype = kUtf8CharsetId;
-    var.sqllen = short(utf8.size());
-    var.sqldata = const_cast<char *>(utf8.constData());
-    var.sqlind = &indicator;
-}
-
 // The whole run inside the engine: one pass over the range in the order the
 // balance runs, writing through the cursor only the lines whose stored
 // balance differs. The sums are 64-bit counts of ten-thousandths, each
@@ -209,18 +161,10 @@ BalanceRewrite rewriteBalances(isc_db_handle db, Currency opening, const QString
     }
 
     Sqlda in = block.describeInput(3);
-    ISC_INT64 openingValue = opening;
-    short inIndicators[3] = {};
-    XSQLVAR &openingVar = in->sqlvar[0];
-    openingVar.sqltype = SQL_INT64 | 1;
-    openingVar.sqlscale = 0;
-    openingVar.sqllen = sizeof openingValue;
-    openingVar.sqldata = reinterpret_cast<char *>(&openingValue);
-    openingVar.sqlind = &inIndicators[0];
-    const QByteArray fromText = from.toUtf8();
-    const QByteArray toText = to.toUtf8();
-    bindText(in->sqlvar[1], fromText, inIndicators[1]);
-    bindText(in->sqlvar[2], toText, inIndicators[2]);
+    InputBuffer input(3);
+    input.bind(in->sqlvar[0], QVariant::fromValue(qint64(opening)));
+    input.bind(in->sqlvar[1], from);
+    input.bind(in->sqlvar[2], to);
 
     // From here on the balances are being written: any failure undoes the run.
     BalanceRewrite result;

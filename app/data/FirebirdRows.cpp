@@ -1,5 +1,6 @@
 #include "FirebirdRows.h"
 
+#include "FirebirdClient.h"
 #include "PlatformError.h"
 #include "RowModel.h"
 
@@ -11,48 +12,7 @@
 
 namespace {
 
-constexpr unsigned short kDialect = 3;
-constexpr short kUtf8CharsetId = 4;
-
-QString statusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
-        if (!text.isEmpty())
-            text += u' ';
-        text += QString::fromUtf8(buffer);
-    }
-    return text;
-}
-
-bool failed(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
-void check(const ISC_STATUS *status)
-{
-    if (failed(status))
-        throw PlatformError(statusText(status));
-}
-
-struct SqldaDeleter {
-    void operator()(XSQLDA *da) const { std::free(da); }
-};
-using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
-
-Sqlda makeSqlda(int count)
-{
-    const int n = count > 0 ? count : 1;
-    auto *da = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
-    if (!da)
-        throw std::bad_alloc();
-    da->version = SQLDA_VERSION1;
-    da->sqln = short(n);
-    return Sqlda(da);
-}
+using namespace FirebirdClient;
 
 // The statement and its transaction, given back on every path.
 class Cursor
@@ -96,72 +56,6 @@ private:
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
     isc_stmt_handle m_stmt = 0;
-};
-
-// Input values, converted to types the engine coerces to the parameter's.
-class InputBuffer
-{
-public:
-    // The variables point into the slots, so they are made once, up front.
-    explicit InputBuffer(int count) { m_slots.reserve(size_t(count)); }
-
-    void bind(XSQLVAR &var, const QVariant &value)
-    {
-        if (m_slots.size() == m_slots.capacity())
-            throw PlatformError(QStringLiteral("More parameters than expected"));
-        Slot &slot = m_slots.emplace_back();
-        var.sqlind = &slot.indicator;
-        if (value.isNull()) {
-            slot.indicator = -1;
-            slot.bytes.assign(size_t(var.sqllen) + 2, '\0');
-            var.sqltype |= 1;
-            var.sqldata = slot.bytes.data();
-            return;
-        }
-        slot.indicator = 0;
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool: {
-            const qint64 number = value.toLongLong();
-            slot.bytes.assign(reinterpret_cast<const char *>(&number), sizeof number);
-            var.sqltype = SQL_INT64 | 1;
-            var.sqlscale = 0;
-            var.sqllen = sizeof number;
-            break;
-        }
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double number = value.toDouble();
-            slot.bytes.assign(reinterpret_cast<const char *>(&number), sizeof number);
-            var.sqltype = SQL_DOUBLE | 1;
-            var.sqlscale = 0;
-            var.sqllen = sizeof number;
-            break;
-        }
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            if (utf8.size() > 32765)
-                throw PlatformError(QStringLiteral("Parameter value too long"));
-            slot.bytes.assign(utf8.constData(), size_t(utf8.size()));
-            var.sqltype = SQL_TEXT | 1;
-            var.sqlsubtype = kUtf8CharsetId;
-            var.sqllen = short(utf8.size());
-            break;
-        }
-        }
-        var.sqldata = slot.bytes.data();
-    }
-
-private:
-    struct Slot {
-        std::string bytes;
-        short indicator = 0;
-    };
-    std::vector<Slot> m_slots;
 };
 
 enum class Decode { Varying, Text, Integer, Scaled, Float, Double, Boolean, Blob };

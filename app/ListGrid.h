@@ -1,0 +1,24 @@
+#pragma once
+// The grid of a docked list: a read-only view of a row model, whole rows
+// selected, 17-pixel rows under centred titles, showing the named columns in
+// the given order and widths and hiding every other column.
+
+#include <QString>
+
+#include <initializer_list>
+
+class QTableView;
+class QWidget;
+class RowModel;
+
+struct GridColumn {
+    const char *field;
+    int width;
+};
+
+QTableView *makeListGrid(QWidget *parent, RowModel *model, std::initializer_list<GridColumn> columns,
+                         const QString &hint);
+
+// Widens a column so that a sample text (a whole date, a postal code) shows
+// in the grid's font, which may be wider than the designed one.
+void fitColumnTo(QTableView *grid, int column, int designWidth, const QString &sample);
