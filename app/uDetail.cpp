@@ -1,15 +1,16 @@
 #include "uDetail.h"
 
 #include "AnalysisLogic.h"
+#include "dMdul.h"
+#include "FormKit.h"
 #include "MainWindowBox.h"
 #include "MakerCall.h"
 #include "MaskEdit.h"
 #include "PlatformInfo.h"
 #include "RowModel.h"
 #include "TrundLib.h"
-#include "dMdul.h"
-#include "uSubUnt.h"
 #include "umain.h"
+#include "uSubUnt.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -46,19 +47,12 @@ static void loadDetailPictures()
 
 namespace {
 
-const QString kFontName = QStringLiteral("굴림");
+using namespace FormKit;
+
 const QColor kGreyText(0x80, 0x80, 0x80);
 const QColor kBarColour(0xFF, 0x00, 0x00);
 constexpr int kCaptionGap = 6; // between the chart's title and the plot
 constexpr int kLegendGap = 8;  // between the plot and the legend
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font(kFontName);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QIcon picture(const QString &name)
 {

@@ -3,15 +3,16 @@
 #include "ByteLimitedLineEdit.h"
 #include "Cp949Text.h"
 #include "Dialogs.h"
+#include "dMdul.h"
+#include "FormKit.h"
 #include "LedgerLogic.h"
 #include "MaskEdit.h"
 #include "PlatformError.h"
 #include "PlatformInfo.h"
 #include "RowModel.h"
-#include "dMdul.h"
-#include "uSubUnt.h"
 #include "umain.h"
 #include "untHeader.h"
+#include "uSubUnt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,12 +42,12 @@ static void loadInPutPictures()
 
 namespace {
 
-const QString kFontName = QStringLiteral("굴림");
+using namespace FormKit;
+
 // The title strip's colour 8673805 as the system stores colours (0xBBGGRR).
 const QColor kTitleColour(0x0D, 0x5A, 0x84);
 const QColor kNavy(0, 0, 128);
 
-const QString kDateMessage = QStringLiteral("날짜입력 형식이 틀렸습니다. 예)2006.05.27");
 const QString kNoDescription = QStringLiteral("가계부 내용이 입력되지 않았습니다.");
 
 const QString kInsertLine = QStringLiteral(
@@ -55,30 +56,6 @@ const QString kInsertLine = QStringLiteral(
 const QString kUpdateLine = QStringLiteral(
     "Update AcntBook Set IDAY   =:IDAY, JKYU   =:JKYU, InMony =:InMony, OtMony =:OtMony, "
     "smMony =:smMony, JPNO   =:JPNO, ETC    =:ETC, GCD2   =:GCD2 where JPNO=:KeyA");
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font(kFontName);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-QLabel *label(QWidget *parent, const QString &caption, int left, int top)
-{
-    auto *result = new QLabel(caption, parent);
-    result->move(left, top);
-    result->adjustSize();
-    return result;
-}
 
 // The account code of a title, as a new line finds it; 0 when none.
 int accountCodeOf(const QString &title)
@@ -399,7 +376,7 @@ void TfInPut::EdtIDAYExit()
 {
     if (m_closed || IsDateText(u'.', EdtIDAY->maskedText()))
         return;
-    ShowInfo(kDateMessage);
+    ShowInfo(kDateFormatMessage);
     EdtIDAY->setFocus(Qt::OtherFocusReason);
 }
 

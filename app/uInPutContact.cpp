@@ -8,16 +8,17 @@
 #include "AddrLogic.h"
 #include "ByteLimitedLineEdit.h"
 #include "Cp949Text.h"
+#include "dMdul.h"
 #include "EventHook.h"
+#include "FormKit.h"
 #include "MaskEdit.h"
 #include "PlatformError.h"
 #include "RowModel.h"
 #include "SharedKeys.h"
 #include "TrundLib.h"
-#include "dMdul.h"
-#include "uSubUnt.h"
 #include "umain.h"
 #include "untHeader.h"
+#include "uSubUnt.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +36,8 @@
 
 namespace {
 
+using namespace FormKit;
+
 const QColor kNavy(0, 0, 128);
 const QString kNoName = QStringLiteral("성명이 입력되지 않았습니다.");
 
@@ -44,22 +47,6 @@ const QString kInsertContact = QStringLiteral(
 const QString kUpdateContact = QStringLiteral(
     "Update CUSTOMER Set GUBN=:GUBN, SANGHO=:SANGHO,MTEL=:MTEL, MFAX=:MFAX, ADDR=:ADDR, EMAIL=:EMAIL, "
     "ZIP=:ZIP, TAG=:TAG,MCD=:MCD, MMEMO=:MMEMO where MCD=:KeyA");
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-QLabel *label(QWidget *parent, const QString &caption, int left, int top)
-{
-    auto *result = new QLabel(caption, parent);
-    result->move(left, top);
-    result->adjustSize();
-    return result;
-}
 
 ByteLimitedLineEdit *textEdit(QWidget *parent, int left, int top, int width, int bytes)
 {

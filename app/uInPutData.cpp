@@ -7,9 +7,10 @@
 #include "Cp949Text.h"
 #include "DatabaseCopy.h"
 #include "Dialogs.h"
+#include "dMdul.h"
+#include "FormKit.h"
 #include "MaskEdit.h"
 #include "ProgramFolder.h"
-#include "dMdul.h"
 #include "untHeader.h"
 
 #include <QApplication>
@@ -26,11 +27,11 @@
 
 namespace {
 
-const QString kSettingsFile = QStringLiteral("Pelvaro.ini");
+using namespace FormKit;
+
 const QString kZipSection = QStringLiteral("ZipList");
 const QString kArchiveName = QStringLiteral("PlvkBkup.Zip");
 
-const QString kDateMessage = QStringLiteral("날짜입력 형식이 틀렸습니다. 예)2006.05.27");
 const QString kNoArchive = QStringLiteral("복구할 백업파일이 존재하지 않습니다.");
 const QString kAskRestore = QStringLiteral("작업내용을 확인하시기바랍니다.\n\n[백업파일복구]를 선택했습니다.\n\n"
                                            "원하시는 작업이 맞습니까??");
@@ -245,7 +246,7 @@ void TfInPut::PakdayExit()
     // A date that went out of sight with its panel is no longer left by the user.
     if (m_closed || !Pakday->isVisible() || IsDateText(u'.', Pakday->maskedText()))
         return;
-    ShowInfo(kDateMessage);
+    ShowInfo(kDateFormatMessage);
     Pakday->setFocus(Qt::OtherFocusReason);
 }
 
@@ -267,7 +268,7 @@ void TfInPut::OkBtn2_3Click()
     // The OK button takes no focus, so the date may not have been left yet:
     // no ledger line goes by a date that is no date.
     if (ledger && !IsDateText(u'.', lastDay)) {
-        ShowInfo(kDateMessage);
+        ShowInfo(kDateFormatMessage);
         Pakday->setFocus(Qt::OtherFocusReason);
         return;
     }

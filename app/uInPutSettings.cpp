@@ -6,11 +6,12 @@
 
 #include "ByteLimitedLineEdit.h"
 #include "Cp949Text.h"
+#include "dMdul.h"
+#include "FormKit.h"
 #include "LedgerLogic.h"
 #include "MaskEdit.h"
 #include "ProgramFolder.h"
 #include "RowModel.h"
-#include "dMdul.h"
 #include "umain.h"
 #include "untHeader.h"
 
@@ -30,29 +31,13 @@
 
 namespace {
 
-const QString kSettingsFile = QStringLiteral("Pelvaro.ini");
+using namespace FormKit;
+
 const QString kNoTitle = QStringLiteral("계정명이 입력되지 않았습니다.");
 const QString kAskDelete = QStringLiteral("자료를 정말 삭제하시겠습니까??");
 // The colour 1448730 of the back-up and reset texts (0xBBGGRR).
 const QColor kTextColour(0x1A, 0x1B, 0x16);
 const QColor kNavy(0, 0, 128);
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-QLabel *label(QWidget *parent, const QString &caption, int left, int top)
-{
-    auto *result = new QLabel(caption, parent);
-    result->move(left, top);
-    result->adjustSize();
-    return result;
-}
 
 QToolButton *toolButton(QWidget *parent, const QRect &place, bool flat)
 {

@@ -1,5 +1,6 @@
 #include "uSubUnt.h"
 
+#include "FormKit.h"
 #include "LedgerStore.h"
 #include "ListGrid.h"
 #include "MakerCall.h"
@@ -36,31 +37,11 @@ TfSubunt *fSubunt = nullptr;
 
 namespace {
 
-const QString kFontName = QStringLiteral("굴림");
+using namespace FormKit;
+
 const QString kDateMask = QStringLiteral("####.##.##;1;_");
-const QString kBadDate = QStringLiteral("날짜입력 형식이 틀렸습니다. 예)2006.05.27");
 // The wait window's text colour during the recalculation ($161B1A).
 constexpr quint32 kRecalcColour = 1448730;
-
-QColor windowsColour(quint32 colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &place)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(place);
-    return l;
-}
 
 // A flat speed button: it takes no focus.
 QToolButton *speedButton(QWidget *parent, const QRect &place)
@@ -393,7 +374,7 @@ void TfSubunt::fAdayExit(MaskEdit *edit)
 {
     if (IsDateText(u'.', edit->maskedText()))
         return;
-    ShowInfo(kBadDate);
+    ShowInfo(kDateFormatMessage);
     edit->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "DialogPlacement.h"
 #include "dMdul.h"
 #include "EventHook.h"
+#include "FormKit.h"
 #include "ListGrid.h"
 #include "MainWindowBox.h"
 #include "MaskEdit.h"
@@ -44,6 +45,8 @@
 
 namespace {
 
+using namespace FormKit;
+
 // Over the main window's list when it is maximised, else centred on it by
 // a nominal size: the contact dialog by its own designed size, the label
 // dialog like the ledger-line dialog.
@@ -51,13 +54,6 @@ constexpr DialogPlacementRule kContactPlace{157, 254, 350, 458};
 constexpr DialogPlacementRule kLabelPlace{157, 245, 350, 475};
 constexpr int kContactHeight = 300;
 constexpr int kContactWidth = 458;
-
-const QString kSettingsFile = QStringLiteral("Pelvaro.ini");
-
-QColor windowsColour(quint32 colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
 
 // A flat speed button: it takes no focus.
 QToolButton *speedButton(QWidget *parent, const QRect &place)

@@ -1,4 +1,5 @@
 #include "umain.h"
+#include "FormKit.h"
 #include "PlatformInfo.h"
 #include "ProcessViewer.h"
 #include "RegistryStore.h"
@@ -26,7 +27,7 @@ Tfmain *fmain = nullptr;
 
 namespace {
 
-const QString kFontName = QStringLiteral("굴림");
+using FormKit::kFontName;
 
 QIcon picture(const QString &name)
 {
