@@ -36,6 +36,22 @@ QTableView *makeListGrid(QWidget *parent, RowModel *model, std::initializer_list
         grid->setColumnHidden(logical, false);
         grid->setColumnWidth(logical, c.width);
     }
+
+    // The list's cursor and the grid's current row move together.
+    QObject::connect(model, &RowModel::currentRowChanged, grid, [grid, model](int row) {
+        QItemSelectionModel *selection = grid->selectionModel();
+        if (row < 0 || row == selection->currentIndex().row())
+            return;
+        const int column = std::max(selection->currentIndex().column(), grid->horizontalHeader()->logicalIndex(0));
+        const QModelIndex index = model->index(row, column);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid->scrollTo(index);
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model](const QModelIndex &current) {
+                         if (current.isValid())
+                             model->setCurrentRow(current.row());
+                     });
     return grid;
 }
 

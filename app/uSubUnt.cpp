@@ -233,14 +233,6 @@ void TfSubunt::buildPage0(QWidget *page)
     setTabOrder(IndexB, GrdhAunt);
     setTabOrder(GrdhAunt, AuntList);
 
-    // The list's cursor and the grid's current row move together.
-    connect(THAcunt, &RowModel::currentRowChanged, this, &TfSubunt::showCurrentRow);
-    connect(GrdhAunt->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    THAcunt->setCurrentRow(current.row());
-            });
-
     connect(AntGbn, &QComboBox::activated, this, [this] { guarded([this] { AntGbnChange(); }); });
     connect(IndexA, &QRadioButton::clicked, this, [this] { guarded([this] { IndexAClick(); }); });
     connect(IndexB, &QRadioButton::clicked, this, [this] { guarded([this] { IndexAClick(); }); });
@@ -357,17 +349,6 @@ void TfSubunt::rCalBtnClick()
         Ledger::recalculate(fAday->maskedText(), eAday->maskedText());
         LoadLedgerList();
     });
-}
-
-void TfSubunt::showCurrentRow(int row)
-{
-    QItemSelectionModel *selection = GrdhAunt->selectionModel();
-    if (row < 0 || row == selection->currentIndex().row())
-        return;
-    const int column = std::max(selection->currentIndex().column(), GrdhAunt->horizontalHeader()->logicalIndex(0));
-    const QModelIndex index = THAcunt->index(row, column);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    GrdhAunt->scrollTo(index);
 }
 
 void TfSubunt::fAdayExit(MaskEdit *edit)

@@ -150,7 +150,6 @@ private:
     void fAdayExit(MaskEdit *edit);
     void fAdayKeyPress(MaskEdit *edit);
     // The grid's current row follows the list's cursor, and the other way.
-    void showCurrentRow(int row);
     // New line or edit of the current line through the entry dialog.
     void openLedgerLine(bool newLine);
     // Page 1: its controls, and what it does when the window shows.

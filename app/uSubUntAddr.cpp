@@ -193,22 +193,6 @@ void TfSubunt::buildPage1(QWidget *page)
     setTabOrder(NavAddr, SkName);
     setTabOrder(SkName, GdAddr);
 
-    // The list's cursor and the grid's current row move together.
-    connect(THAddr, &RowModel::currentRowChanged, this, [this](int row) {
-        QItemSelectionModel *selection = GdAddr->selectionModel();
-        if (row < 0 || row == selection->currentIndex().row())
-            return;
-        const int column = std::max(selection->currentIndex().column(), GdAddr->horizontalHeader()->logicalIndex(0));
-        const QModelIndex index = THAddr->index(row, column);
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        GdAddr->scrollTo(index);
-    });
-    connect(GdAddr->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    THAddr->setCurrentRow(current.row());
-            });
-
     // A pick or a typed character in the group filter reloads.
     connect(NmGbn, &QComboBox::editTextChanged, this, [this] { guarded([this] { NmGbnChange(); }); });
     connect(SeekBtn, &QToolButton::clicked, this, [this] { guarded([this] { NmGbnChange(); }); });
