@@ -464,6 +464,7 @@ TfDetail::TfDetail(const AnalysisRange &range, QWidget *owner)
     });
 
     AuntGrd = new QTableView(this);
+    // The grid colours 15662079 and 16646143 are Windows values (0xBBGGRR).
     setUpGrid(AuntGrd, qHAntSum, QColor(0xFF, 0xFB, 0xEE));
     setColumn(AuntGrd, qHAntSum, QStringLiteral("GNAME"), QStringLiteral("계 정 내 용"), 100);
     setColumn(AuntGrd, qHAntSum, QStringLiteral("INMONY"), QStringLiteral("수    입"), 80);
@@ -507,7 +508,7 @@ TfDetail::TfDetail(const AnalysisRange &range, QWidget *owner)
     qDetail->setColumnAlignment(markColumn, Qt::AlignCenter);
 
     DetailGrid = new QTableView(sht1);
-    setUpGrid(DetailGrid, qDetail, QColor(0xFD, 0xFF, 0xFF));
+    setUpGrid(DetailGrid, qDetail, QColor(0xFF, 0xFF, 0xFD));
     // A date is never cut short: the column widens when the font needs it.
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 10;
     setColumn(DetailGrid, qDetail, QStringLiteral("IDAY"), QStringLiteral("날     짜"), std::max(70, dateWidth));

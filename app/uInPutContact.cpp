@@ -79,6 +79,15 @@ int contactKey(const QString &text)
     return key;
 }
 
+// The group column holds four bytes of the code page; the engine counts
+// characters, so a wider group is refused here, as a failed save.
+QString contactGroup(const QString &text)
+{
+    if (cp949::width(text) > 4)
+        throw PlatformError(QStringLiteral("string right truncation: GUBN"));
+    return text;
+}
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -296,7 +305,7 @@ void TfInPut::OkBtn1Click()
     }
 
     const WriteResult result = dMf->write(kind, [&](QSqlQuery &query) {
-        SqlParams values{{QStringLiteral("GUBN"), nGubn->currentText()},
+        SqlParams values{{QStringLiteral("GUBN"), contactGroup(nGubn->currentText())},
                          {QStringLiteral("SANGHO"), cp949::left(nName->text(), 20)},
                          {QStringLiteral("MFAX"), PhoneDashToParen(4, nfax->text())},
                          {QStringLiteral("MTEL"), PhoneDashToParen(4, nTel->text())},

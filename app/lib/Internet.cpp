@@ -63,7 +63,9 @@ bool InternetReachable(const QString &address, int timeoutMs)
     request.setHeader(QNetworkRequest::UserAgentHeader, kAgent);
     QNetworkReply *reply = manager.get(request);
     waitFor(reply);
-    return succeeded(reply);
+    // The address can be opened when the server answers at all: an error page
+    // still proves the connection, and the download reports its own failure.
+    return reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 bool DownloadToFile(const QString &address, const QString &fileName, int timeoutMs)

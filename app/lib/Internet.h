@@ -11,8 +11,8 @@
 constexpr int kReachableTimeoutMs = 15000;
 constexpr int kDownloadTimeoutMs = 30000;
 
-// True when the address answers with success (after redirects); false for
-// an error status, no connection, no answer within the timeout.
+// True when the server answers at all, an error page included (after
+// redirects); false for no connection or no answer within the timeout.
 bool InternetReachable(const QString &address, int timeoutMs = kReachableTimeoutMs);
 
 // Fetches the address into fileName, which is replaced only by a complete

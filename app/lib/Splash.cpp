@@ -1,10 +1,12 @@
 #include "Splash.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -19,6 +21,9 @@ constexpr int kWaitHeight = 25;
 QPointer<TSprSfm> g_waitWindow;
 
 constexpr int kExposeWaitMs = 500;
+
+// The face colour of dialogs (240, 240, 240).
+const QColor kStripColour(240, 240, 240);
 
 bool isExposed(const QWidget *widget)
 {
@@ -52,7 +57,11 @@ TSprSfm::TSprSfm(QWidget *parent)
     setFont(formFont(false));
     // A plain light strip behind the text: a window that fills no background
     // shows black where no compositor draws what lies beneath, and the dark
-    // message would vanish on it.
+    // message would vanish on it. The light is fixed, not the desktop theme's
+    // window colour, which a dark theme makes as dark as the message.
+    QPalette strip = palette();
+    strip.setColor(QPalette::Window, kStripColour);
+    setPalette(strip);
     setAutoFillBackground(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWaitWidth, 56);

@@ -235,7 +235,7 @@ void TestContactDialog::startGroup()
 
 void TestContactDialog::editShowsStoredFormsAndKeepsKey()
 {
-    Contact c{5, QStringLiteral("홍길동"), QStringLiteral("옛모임"), QStringLiteral("135080"),
+    Contact c{5, QStringLiteral("홍길동"), QStringLiteral("옛모"), QStringLiteral("135080"),
               QStringLiteral("서울 강남구")};
     c.mobile = QStringLiteral("( 010)1234-5678");
     c.tel = QStringLiteral("    ");
@@ -256,7 +256,7 @@ void TestContactDialog::editShowsStoredFormsAndKeepsKey()
         QCOMPARE(d->nEtc->text(), QStringLiteral("기타내용"));
         QCOMPARE(d->nMemo->toPlainText(), QStringLiteral("메모"));
         // A group no longer among the groups is kept.
-        QCOMPARE(d->nGubn->currentText(), QStringLiteral("옛모임"));
+        QCOMPARE(d->nGubn->currentText(), QStringLiteral("옛모"));
         QCOMPARE(d->nName->cursorPosition(), 3);
         QVERIFY(!d->nName->hasSelectedText());
 
@@ -269,7 +269,7 @@ void TestContactDialog::editShowsStoredFormsAndKeepsKey()
     QCOMPARE(KeyB, QStringLiteral("5"));
     const Stored s = stored(5);
     QCOMPARE(s.name, QStringLiteral("홍길순"));
-    QCOMPARE(s.group, QStringLiteral("옛모임"));
+    QCOMPARE(s.group, QStringLiteral("옛모"));
     QCOMPARE(s.mobile, QStringLiteral("( 010)1234-5678"));
     QCOMPARE(s.tel, QStringLiteral("    "));
     QCOMPARE(s.zip, QStringLiteral("135080"));
@@ -314,6 +314,9 @@ void TestContactDialog::failedSaves_data()
     const QString updateFailed = QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요.");
     QTest::newRow("group longer than its column") << false << QStringLiteral("가족친구모임") << saveFailed
                                                   << QStringLiteral("저장실패");
+    // Three syllables are six bytes of the code page, though only three characters.
+    QTest::newRow("group of more than four bytes") << false << QStringLiteral("가족모") << saveFailed
+                                                   << QStringLiteral("저장실패");
     QTest::newRow("contact gone before the edit is saved") << true << QStringLiteral("가족") << updateFailed
                                                            << QStringLiteral("수정실패");
 }

@@ -1,6 +1,7 @@
 // The main window fmain and the single-instance guard of the start-up.
 
 #include "FakeProcesses.h"
+#include "IniFile.h"
 #include "RecordingDialogs.h"
 #include "RegistryStore.h"
 #include "ServerSetup.h"
@@ -30,6 +31,8 @@ private slots:
     void cleanup();
 
     void showTakesSizeAndArmsTimer();
+    void sizeFixedOnlyOnVistaOr7_data();
+    void sizeFixedOnlyOnVistaOr7();
     void resizeKeepsPositionsFromRightEdge_data();
     void resizeKeepsPositionsFromRightEdge();
     void statusLineShowsHintUnderMouse();
@@ -100,6 +103,36 @@ void TestMainWindow::showTakesSizeAndArmsTimer()
     const QRect screen = fmain->screen()->geometry();
     QCOMPARE(fmain->x(), (screen.width() - 964) / 2);
     QCOMPARE(fmain->y(), (screen.height() - (670 - 22)) / 2 - 25);
+}
+
+void TestMainWindow::sizeFixedOnlyOnVistaOr7_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("XP") << 5 << 1 << false;
+    QTest::newRow("Vista") << 6 << 0 << true;
+    QTest::newRow("7") << 6 << 1 << true;
+    QTest::newRow("8") << 6 << 2 << false;
+}
+
+void TestMainWindow::sizeFixedOnlyOnVistaOr7()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, fixed);
+    IniFile ini(m_folder->file(QStringLiteral("Pelvaro.ini")));
+    const QString section = QStringLiteral("Platform");
+    QVERIFY(ini.write(section, QStringLiteral("PlatformId"), QStringLiteral("2")));
+    QVERIFY(ini.write(section, QStringLiteral("MajorVersion"), QString::number(major)));
+    QVERIFY(ini.write(section, QStringLiteral("MinorVersion"), QString::number(minor)));
+    showMain();
+
+    QCOMPARE(fmain->size(), QSize(970, 700));
+    QCOMPARE(fmain->minimumSize() == fmain->maximumSize(), fixed);
+    QCOMPARE(fmain->msgBar->isSizeGripEnabled(), !fixed);
+    fmain->resize(1200, 800);
+    QCOMPARE(fmain->size(), fixed ? QSize(970, 700) : QSize(1200, 800));
 }
 
 void TestMainWindow::resizeKeepsPositionsFromRightEdge_data()

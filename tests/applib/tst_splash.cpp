@@ -31,6 +31,7 @@ private slots:
 
     void showWaitShowsStrip();
     void secondShowWaitReplacesFirst();
+    void stripStaysLightUnderDarkTheme();
     void hideWaitWithoutWindowIsHarmless();
 };
 
@@ -100,6 +101,26 @@ void TestSplash::secondShowWaitReplacesFirst()
     ShowWait(0, QString());
     QCOMPARE(waitWindows().size(), 1);
     QCOMPARE(waitWindows().first()->height(), 25);
+}
+
+// The message comes in the caller's dark colours, so the strip behind it
+// must stay light whatever the desktop theme makes of window backgrounds.
+void TestSplash::stripStaysLightUnderDarkTheme()
+{
+    const QPalette themed = QApplication::palette();
+    QPalette dark = themed;
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+
+    ShowWait(1448730, QStringLiteral("자료를 재계산합니다. 잠시만..."));
+    const QList<TSprSfm *> windows = waitWindows();
+    QApplication::setPalette(themed);
+    QCOMPARE(windows.size(), 1);
+
+    const QImage shown = windows.first()->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(2, 2)), QColor(240, 240, 240));
+    QCOMPARE(QColor(shown.pixel(shown.width() - 3, shown.height() - 3)), QColor(240, 240, 240));
 }
 
 void TestSplash::hideWaitWithoutWindowIsHarmless()

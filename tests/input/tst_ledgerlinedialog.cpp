@@ -57,6 +57,7 @@ private slots:
     void vanishedLineReportsUpdateFailure();
     void failedInsertReportsAndKeepsRange();
     void blankDateIsSavedWithoutWidening();
+    void okWithFocusInDateSkipsTheCheck();
 
 private:
     // Docks the ledger list over March 2009.
@@ -475,6 +476,29 @@ void TestLedgerLineDialog::blankDateIsSavedWithoutWidening()
     QCOMPARE(lineCount(), 1);
     QCOMPARE(fSubunt->fAday->maskedText(), QStringLiteral("2009.03.01"));
     QCOMPARE(fSubunt->eAday->maskedText(), QStringLiteral("2009.03.31"));
+}
+
+void TestLedgerLineDialog::okWithFocusInDateSkipsTheCheck()
+{
+    showList();
+    QPointer<TfInPut> shown;
+    whileOpen([] { fSubunt->AppBtn0Click(); }, [&](TfInPut *dialog) {
+        shown = dialog;
+        QCOMPARE(QApplication::focusWidget(), dialog->EdtIDAY);
+        dialog->EdtIDAY->setMaskedText(QStringLiteral("2009.03.0"));
+        dialog->EdtJKYU->setText(QStringLiteral("half a date"));
+        // The OK button takes no focus: the date is never left.
+        QTest::mouseClick(dialog->OkBtn0, Qt::LeftButton);
+        QVERIFY(!fInPut);
+    });
+    QVERIFY(m_bodyRan);
+    // Nothing comes late either, once the dialog has gone.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown.isNull());
+    QVERIFY(m_f->boxes.shown.isEmpty());
+    QCOMPARE(m_f->value(QStringLiteral("select IDAY from ACNTBOOK")).toString(), QStringLiteral("2009.03.0 "));
+    QCOMPARE(lineCount(), 1);
 }
 
 QTEST_MAIN(TestLedgerLineDialog)

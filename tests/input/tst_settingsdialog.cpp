@@ -43,6 +43,8 @@ private slots:
     void renameShowsOnEveryLedgerLine();
     void deletedCodeStaysWithItsLedgerLines();
     void failedInsertReportsAndBrowses();
+    void failedChangeReportsAndKeepsTheList_data();
+    void failedChangeReportsAndKeepsTheList();
     void editAndDeleteOnEmptyListDoNothing();
     void deleteLeavesNeighbourSelected_data();
     void deleteLeavesNeighbourSelected();
@@ -54,6 +56,8 @@ private:
     // Replaces the titles by the given ones, codes and order 1, 2, 3 ...
     void setTitles(const QStringList &titles);
     QString currentTitle(TfInPut *dialog) const;
+    // The titles of the list, top to bottom.
+    QStringList titlesListed(TfInPut *dialog) const;
     // The title a ledger line shows (its account joined by code).
     QString titleOfLine(const QString &jpno);
 
@@ -104,6 +108,14 @@ void TestSettingsDialog::setTitles(const QStringList &titles)
 QString TestSettingsDialog::currentTitle(TfInPut *dialog) const
 {
     return dialog->qAcunt->text(dialog->qAcunt->currentRow(), QStringLiteral("GNAME"));
+}
+
+QStringList TestSettingsDialog::titlesListed(TfInPut *dialog) const
+{
+    QStringList titles;
+    for (int row = 0; row < dialog->qAcunt->rowCount(); ++row)
+        titles << dialog->qAcunt->text(row, QStringLiteral("GNAME"));
+    return titles;
 }
 
 QString TestSettingsDialog::titleOfLine(const QString &jpno)
@@ -330,6 +342,56 @@ void TestSettingsDialog::failedInsertReportsAndBrowses()
         QCOMPARE(dialog->EdtAcunt->text(), currentTitle(dialog));
     });
     QCOMPARE(m_f->value(QStringLiteral("select count(*) from ACCOUNT")).toInt(), titles);
+}
+
+void TestSettingsDialog::failedChangeReportsAndKeepsTheList_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("selected"); // the title shown afterwards
+    QTest::newRow("rename") << false << QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요.")
+                            << QStringLiteral("수정실패") << QStringLiteral("B");
+    // The list is read again as after a delete: the row after it is chosen.
+    QTest::newRow("delete") << true << QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요.")
+                            << QStringLiteral("삭제실패") << QStringLiteral("C");
+}
+
+void TestSettingsDialog::failedChangeReportsAndKeepsTheList()
+{
+    QFETCH(bool, deleting);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    QFETCH(QString, selected);
+    setTitles({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    // The engine refuses both changes of title B.
+    QVERIFY(m_f->exec(QStringLiteral("alter table ACCOUNT add constraint NO_BOOM check (GNAME <> 'boom')")));
+    QVERIFY(m_f->exec(QStringLiteral("create trigger KEEP_B for ACCOUNT before delete as declare x integer; "
+                                     "begin if (old.CD2 = 2) then x = 1 / 0; end")));
+
+    whileOpen([&](TfInPut *dialog) {
+        dialog->GrdAcunt->setCurrentIndex(dialog->qAcunt->index(1, 1));
+        if (deleting) {
+            m_f->boxes.answers = {MessageAnswer::Yes};
+            dialog->DelBtn->click();
+        } else {
+            dialog->EdtBtn->click();
+            dialog->EdtAcunt->selectAll();
+            typeText(dialog->EdtAcunt, QStringLiteral("boom"));
+            dialog->OkBtn2_0->click();
+        }
+        const auto &shown = m_f->boxes.shown;
+        QCOMPARE(shown.size(), deleting ? 2 : 1); // after the question of a delete
+        QCOMPARE(shown.last().text, message);
+        QCOMPARE(shown.last().caption, caption);
+        // Browsing over the titles as they were, ready for another try.
+        QVERIFY(dialog->GrdAcunt->isEnabled());
+        QVERIFY(!dialog->OkBtn2_0->isEnabled());
+        QCOMPARE(titlesListed(dialog), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(currentTitle(dialog), selected);
+        QCOMPARE(dialog->EdtAcunt->text(), selected);
+    });
+    QCOMPARE(m_f->value(QStringLiteral("select GNAME from ACCOUNT where CD2=2")).toString(), QStringLiteral("B"));
 }
 
 void TestSettingsDialog::editAndDeleteOnEmptyListDoNothing()

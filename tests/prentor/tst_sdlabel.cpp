@@ -1,5 +1,6 @@
 // The shadowed label as it paints: where the shadow lies against the text
-// for each direction and depth, and the grey text of a disabled label.
+// for each direction and depth, the grey text of a disabled label, and an
+// ampersand in the caption with and without accelerator display.
 
 #include "SdLabel.h"
 
@@ -78,6 +79,7 @@ private slots:
     void shadowLiesAsDirected_data();
     void shadowLiesAsDirected();
     void disabledTextIsGrey();
+    void ampersandFollowsAccelDisplay();
 };
 
 void TestSdLabel::shadowLiesAsDirected_data()
@@ -126,6 +128,33 @@ void TestSdLabel::disabledTextIsGrey()
     QVERIFY(boxOf(image, kText).isEmpty());
     QVERIFY(!boxOf(image, grey).isEmpty());
     QVERIFY(!boxOf(image, kShadow).isEmpty());
+}
+
+void TestSdLabel::ampersandFollowsAccelDisplay()
+{
+    auto plain = makeLabel(sdDnRight, 3);
+    plain->setText(QStringLiteral("AB"));
+    const QImage plainText = textOnly(*plain);
+    const QImage plainShadow = shadowOnly(*plain);
+
+    auto label = makeLabel(sdDnRight, 3);
+    label->setText(QStringLiteral("A&B"));
+
+    // Shown as an accelerator: the B underlined in both copies.
+    QVERIFY(label->showAccelChar());
+    const QImage accelText = textOnly(*label);
+    const QImage accelShadow = shadowOnly(*label);
+    QVERIFY(boxOf(accelText, kText).bottom() > boxOf(plainText, kText).bottom());
+    QVERIFY(boxOf(accelShadow, kShadow).bottom() > boxOf(plainShadow, kShadow).bottom());
+
+    // Without it the ampersand is drawn as a character and nothing is underlined.
+    label->setShowAccelChar(false);
+    const QRect literalText = boxOf(textOnly(*label), kText);
+    const QRect literalShadow = boxOf(shadowOnly(*label), kShadow);
+    QCOMPARE(literalText.bottom(), boxOf(plainText, kText).bottom());
+    QCOMPARE(literalShadow.bottom(), boxOf(plainShadow, kShadow).bottom());
+    QVERIFY(literalText.width() > boxOf(accelText, kText).width() + 5);
+    QVERIFY(literalShadow.width() > boxOf(accelShadow, kShadow).width() + 5);
 }
 
 QTEST_MAIN(TestSdLabel)

@@ -24,8 +24,8 @@ void TestInternet::reachable_data()
     QTest::addColumn<QString>("path"); // "closed": an address where nothing listens
     QTest::addColumn<bool>("expected");
     QTest::newRow("page answers") << "/" << true;
-    QTest::newRow("page missing") << "/missing.htm" << false;
-    QTest::newRow("server error") << "/broken" << false;
+    QTest::newRow("page missing") << "/missing.htm" << true;
+    QTest::newRow("server error") << "/broken" << true;
     QTest::newRow("nothing listens") << "closed" << false;
     QTest::newRow("not a web address") << "file" << false;
 }
