@@ -1,5 +1,7 @@
 #include "FormKit.h"
 
+#include "ByteLimitedLineEdit.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -41,6 +43,15 @@ QLabel *label(QWidget *parent, const QString &caption, const QRect &place)
     auto *result = new QLabel(caption, parent);
     result->setGeometry(place);
     return result;
+}
+
+ByteLimitedLineEdit *navyEdit(QWidget *parent, int left, int top, int width, int bytes)
+{
+    auto *edit = new ByteLimitedLineEdit(parent);
+    edit->setByteLimit(bytes);
+    edit->setGeometry(left, top, width, 21);
+    setTextColour(edit, kNavy);
+    return edit;
 }
 
 } // namespace FormKit

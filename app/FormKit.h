@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+class ByteLimitedLineEdit;
 class QLabel;
 class QWidget;
 
@@ -28,5 +29,10 @@ void setTextColour(QWidget *widget, const QColor &colour);
 // A label sized to its caption at a position, or set to a place.
 QLabel *label(QWidget *parent, const QString &caption, int left, int top);
 QLabel *label(QWidget *parent, const QString &caption, const QRect &place);
+
+// The navy text of the entry dialog's edits.
+inline const QColor kNavy(0, 0, 128);
+// An edit of the entry dialog: one line high, navy text, limited in bytes.
+ByteLimitedLineEdit *navyEdit(QWidget *parent, int left, int top, int width, int bytes);
 
 } // namespace FormKit

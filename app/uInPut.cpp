@@ -46,7 +46,6 @@ using namespace FormKit;
 
 // The title strip's colour 8673805 as the system stores colours (0xBBGGRR).
 const QColor kTitleColour(0x0D, 0x5A, 0x84);
-const QColor kNavy(0, 0, 128);
 
 const QString kNoDescription = QStringLiteral("가계부 내용이 입력되지 않았습니다.");
 
@@ -106,6 +105,16 @@ QIcon TfInPut::okPicture()
 QIcon TfInPut::cancelPicture()
 {
     return QIcon(QStringLiteral(":/input/cancel.png"));
+}
+
+QToolButton *TfInPut::pictureButton(QWidget *parent, const QIcon &icon, int left, int top)
+{
+    auto *button = new QToolButton(parent);
+    button->setGeometry(left, top, 51, 25);
+    button->setIcon(icon);
+    button->setIconSize(QSize(44, 18));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 TfInPut::TfInPut(QWidget *owner)
@@ -223,16 +232,8 @@ void TfInPut::buildPage0(QWidget *page)
     EdtETC->setByteLimit(15);
     EdtETC->setGeometry(43, 110, 111, 21);
 
-    auto pictureButton = [page](const QIcon &icon, int left, int top) {
-        auto *button = new QToolButton(page);
-        button->setGeometry(left, top, 51, 25);
-        button->setIcon(icon);
-        button->setIconSize(QSize(44, 18));
-        button->setFocusPolicy(Qt::NoFocus);
-        return button;
-    };
-    OkBtn0 = pictureButton(okPicture(), 205, 108);
-    VodeBtn0 = pictureButton(cancelPicture(), 277, 108);
+    OkBtn0 = pictureButton(page, okPicture(), 205, 108);
+    VodeBtn0 = pictureButton(page, cancelPicture(), 277, 108);
 
     // Tab order and the Enter walk follow the Tags.
     m_page0ByTag = {EdtIDAY, EdtJKYU, EdtOTMONY, EdtINMONY, EdtETC};

@@ -187,9 +187,11 @@ public:
     void VodeBtn2_3Click();
     void OkBtn2_3Click();
 
-    // The OK and cancel pictures of the dialog's buttons.
+    // The OK and cancel pictures of the dialog's buttons, and the button
+    // that carries one of them.
     static QIcon okPicture();
     static QIcon cancelPicture();
+    static QToolButton *pictureButton(QWidget *parent, const QIcon &icon, int left, int top);
 
 protected:
     void formShow() override;

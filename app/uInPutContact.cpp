@@ -38,7 +38,6 @@ namespace {
 
 using namespace FormKit;
 
-const QColor kNavy(0, 0, 128);
 const QString kNoName = QStringLiteral("성명이 입력되지 않았습니다.");
 
 const QString kInsertContact = QStringLiteral(
@@ -47,15 +46,6 @@ const QString kInsertContact = QStringLiteral(
 const QString kUpdateContact = QStringLiteral(
     "Update CUSTOMER Set GUBN=:GUBN, SANGHO=:SANGHO,MTEL=:MTEL, MFAX=:MFAX, ADDR=:ADDR, EMAIL=:EMAIL, "
     "ZIP=:ZIP, TAG=:TAG,MCD=:MCD, MMEMO=:MMEMO where MCD=:KeyA");
-
-ByteLimitedLineEdit *textEdit(QWidget *parent, int left, int top, int width, int bytes)
-{
-    auto *edit = new ByteLimitedLineEdit(parent);
-    edit->setByteLimit(bytes);
-    edit->setGeometry(left, top, width, 21);
-    setTextColour(edit, kNavy);
-    return edit;
-}
 
 QLineEdit *phoneEdit(QWidget *parent, int left, int top)
 {
@@ -119,13 +109,13 @@ void TfInPut::buildPage1(QWidget *page)
     }
 
     label(page, QStringLiteral("성명"), 11, 54);
-    nName = textEdit(page, 64, 48, 103, 20);
+    nName = navyEdit(page, 64, 48, 103, 20);
     label(page, QStringLiteral("휴대폰"), 22, 83);
     nfax = phoneEdit(page, 64, 78);
     label(page, QStringLiteral("전화"), 11, 112);
     nTel = phoneEdit(page, 64, 107);
     label(page, QStringLiteral("주소"), 34, 142);
-    nAddr = textEdit(page, 64, 138, 354, 85);
+    nAddr = navyEdit(page, 64, 138, 354, 85);
 
     auto *bevel2 = new QFrame(page);
     bevel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -146,7 +136,7 @@ void TfInPut::buildPage1(QWidget *page)
     nZip->setGeometry(64, 168, qMax(61, nZip->fontMetrics().horizontalAdvance(QStringLiteral("000-000")) + 12), 21);
     setTextColour(nZip, kNavy);
     label(page, QStringLiteral("기타"), 171, 171);
-    nEtc = textEdit(page, 201, 168, 217, 30);
+    nEtc = navyEdit(page, 201, 168, 217, 30);
 
     aMPnl = new QFrame(page);
     aMPnl->setGeometry(177, 14, 256, 113);
@@ -164,16 +154,8 @@ void TfInPut::buildPage1(QWidget *page)
     memoLayout->setContentsMargins(5, 5, 5, 5);
     memoLayout->addWidget(nMemo);
 
-    auto pictureButton = [page](const QIcon &icon, int left, int top) {
-        auto *button = new QToolButton(page);
-        button->setGeometry(left, top, 51, 25);
-        button->setIcon(icon);
-        button->setIconSize(QSize(44, 18));
-        button->setFocusPolicy(Qt::NoFocus);
-        return button;
-    };
-    OkBtn1 = pictureButton(okPicture(), 109, 205);
-    VodeBtn1 = pictureButton(cancelPicture(), 277, 205);
+    OkBtn1 = pictureButton(page, okPicture(), 109, 205);
+    VodeBtn1 = pictureButton(page, cancelPicture(), 277, 205);
 
     setTabOrder(nName, nfax);
     setTabOrder(nfax, nTel);

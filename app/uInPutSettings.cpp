@@ -37,7 +37,6 @@ const QString kNoTitle = QStringLiteral("계정명이 입력되지 않았습니�
 const QString kAskDelete = QStringLiteral("자료를 정말 삭제하시겠습니까??");
 // The colour 1448730 of the back-up and reset texts (0xBBGGRR).
 const QColor kTextColour(0x1A, 0x1B, 0x16);
-const QColor kNavy(0, 0, 128);
 
 QToolButton *toolButton(QWidget *parent, const QRect &place, bool flat)
 {
@@ -45,14 +44,6 @@ QToolButton *toolButton(QWidget *parent, const QRect &place, bool flat)
     button->setGeometry(place);
     button->setAutoRaise(flat);
     button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QToolButton *pictureButton(QWidget *parent, const QIcon &icon, int left, int top)
-{
-    QToolButton *button = toolButton(parent, QRect(left, top, 51, 25), false);
-    button->setIcon(icon);
-    button->setIconSize(QSize(44, 18));
     return button;
 }
 
@@ -66,15 +57,6 @@ QToolButton *framedButton(QWidget *parent, int left, int top, const QString &hin
     button->setText(QStringLiteral("…"));
     setHint(button, hint, true);
     return button;
-}
-
-ByteLimitedLineEdit *navyEdit(QWidget *parent, int left, int top, int width, int bytes)
-{
-    auto *edit = new ByteLimitedLineEdit(parent);
-    edit->setByteLimit(bytes);
-    edit->setGeometry(left, top, width, 21);
-    setTextColour(edit, kNavy);
-    return edit;
 }
 
 // Keeps the tab's grid at the left below the button panel when the tab resizes.

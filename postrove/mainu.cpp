@@ -1,5 +1,6 @@
 #include "mainu.h"
 
+#include "EllipsisIcon.h"
 #include "MoveText.h"
 #include "PlatformInfo.h"
 #include "PostalModel.h"
@@ -47,17 +48,6 @@ QToolButton *flatButton(QWidget *parent, const QIcon &icon)
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(icon);
     return button;
-}
-
-// The search edit's button glyph: an ellipsis.
-QIcon ellipsisIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    for (int x : {3, 7, 11})
-        painter.fillRect(x, 10, 2, 2, Qt::black);
-    return QIcon(pixmap);
 }
 
 // The grid's indicator column: a marker on the current row.

@@ -1,5 +1,6 @@
 #include "DmUnit.h"
 
+#include "EllipsisIcon.h"
 #include "Glyphs.h"
 #include "HeapText.h"
 #include "LabelLayout.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -95,17 +95,6 @@ QStringList shiftItems(std::initializer_list<ShiftRun> runs)
     return items;
 }
 
-// The address field's button picture: an ellipsis.
-QIcon ellipsisGlyph()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    for (int x : {3, 7, 11})
-        painter.fillRect(x, 10, 2, 2, Qt::black);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TMainf::TMainf(std::unique_ptr<Printers> printers, QWidget *owner)
@@ -166,7 +155,7 @@ TMainf::TMainf(std::unique_ptr<Printers> printers, QWidget *owner)
     pAddr = new QLineEdit(box);
     pAddr->setObjectName(heapText("pAddr"));
     pAddr->setGeometry(53, 41, 400, 21);
-    pAddrButton = pAddr->addAction(ellipsisGlyph(), QLineEdit::TrailingPosition);
+    pAddrButton = pAddr->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
     connect(pAddrButton, &QAction::triggered, this, [this] { guarded([this] { pAddrButtonClick(); }); });
 
     caption(box, "업체명", 13, 82);
