@@ -13,24 +13,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::string numbers(std::initializer_list<std::int32_t> values)
-{
-    std::string text;
-    for (std::int32_t v : values) {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%d ", int(v));
-        text += buffer;
-    }
-    return text;
-}
-
-} // namespace
-
 PROBE_EXPORT void PostNmbr(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
 {
-    probeLog(("PostNmbr " + numbers({top, left, height, width})).c_str());
+    probeLog(("PostNmbr " + probeNumbers({top, left, height, width})).c_str());
 }
 
 PROBE_EXPORT void dPrtdll(std::int32_t top, std::int32_t left, const char *iniName)
@@ -40,7 +25,7 @@ PROBE_EXPORT void dPrtdll(std::int32_t top, std::int32_t left, const char *iniNa
     std::memcpy(&refCount, iniName - 8, 4);
     std::memcpy(&length, iniName - 4, 4);
     const std::string name(iniName, std::size_t(length));
-    probeLog(("dPrtdll " + numbers({top, left, refCount, length}) + name
+    probeLog(("dPrtdll " + probeNumbers({top, left, refCount, length}) + name
               + (iniName[length] == '\0' ? " zero-ended" : " unended")).c_str());
 
     const char *home = std::getenv("PELVARO_HOME");

@@ -7,6 +7,7 @@
 #include "AddrFixture.h"
 
 #include "ByteLimitedLineEdit.h"
+#include "EntryDialogDriver.h"
 #include "MaskEdit.h"
 #include "PlatformInfo.h"
 #include "TrundLib.h"
@@ -88,21 +89,7 @@ void TestContactDialog::cleanup()
 
 void TestContactDialog::whileOpen(const std::function<void()> &command, const std::function<void(TfInPut *)> &body)
 {
-    m_bodyRan = false;
-    QTimer::singleShot(0, this, [&] {
-        QPointer<TfInPut> dialog = fInPut;
-        if (dialog)
-            dialog->activateWindow();
-        if (dialog && QTest::qWaitFor([&] { return dialog->isActiveWindow(); })) {
-            // Past the show's deferred caret placement.
-            QCoreApplication::processEvents();
-            body(dialog);
-            m_bodyRan = true;
-        }
-        if (dialog && dialog->isVisible())
-            dialog->close();
-    });
-    command();
+    m_bodyRan = whileEntryDialogOpen(command, body);
 }
 
 Stored TestContactDialog::stored(int mcd)

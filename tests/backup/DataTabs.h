@@ -4,6 +4,7 @@
 // fresh copy of the delivered database, and answers to the modal windows
 // that the stand-ins open.
 
+#include "EntryDialogDriver.h"
 #include "InputFixture.h"
 
 #include "RowModel.h"
@@ -51,20 +52,10 @@ public:
     // dialog never came up.
     bool whileOpen(int tab, const std::function<void(TfInPut *)> &body)
     {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<TfInPut> dialog = fInPut;
-            if (dialog)
-                dialog->activateWindow();
-            if (dialog && QTest::qWaitFor([&] { return dialog->isActiveWindow(); })) {
-                dialog->pControl->setCurrentIndex(tab);
-                body(dialog);
-                ran = true;
-            }
-            if (dialog && dialog->isVisible())
-                dialog->close();
+        const bool ran = whileEntryDialogOpen(UserBtnClick, [&](TfInPut *dialog) {
+            dialog->pControl->setCurrentIndex(tab);
+            body(dialog);
         });
-        UserBtnClick();
         return ran && !fInPut;
     }
 

@@ -1,6 +1,7 @@
 // The entry dialog's frame and its ledger-line page, opened by the list
 // window's commands over a fresh copy of the delivered database.
 
+#include "EntryDialogDriver.h"
 #include "InputFixture.h"
 
 #include "ByteLimitedLineEdit.h"
@@ -102,19 +103,7 @@ void TestLedgerLineDialog::showList()
 
 void TestLedgerLineDialog::whileOpen(const std::function<void()> &command, const std::function<void(TfInPut *)> &body)
 {
-    m_bodyRan = false;
-    QTimer::singleShot(0, this, [&] {
-        QPointer<TfInPut> dialog = fInPut;
-        if (dialog)
-            dialog->activateWindow();
-        if (dialog && QTest::qWaitFor([&] { return dialog->isActiveWindow(); })) {
-            body(dialog);
-            m_bodyRan = true;
-        }
-        if (dialog && dialog->isVisible())
-            dialog->close();
-    });
-    command();
+    m_bodyRan = whileEntryDialogOpen(command, body);
 }
 
 TfInPut *TestLedgerLineDialog::showOnPage(int page)

@@ -2,6 +2,7 @@
 // opens it, and its account-title tab, over a fresh copy of the delivered
 // database.
 
+#include "EntryDialogDriver.h"
 #include "InputFixture.h"
 
 #include "ByteLimitedLineEdit.h"
@@ -77,19 +78,7 @@ void TestSettingsDialog::cleanup()
 
 void TestSettingsDialog::whileOpen(const std::function<void(TfInPut *)> &body)
 {
-    m_bodyRan = false;
-    QTimer::singleShot(0, this, [&] {
-        QPointer<TfInPut> dialog = fInPut;
-        if (dialog)
-            dialog->activateWindow();
-        if (dialog && QTest::qWaitFor([&] { return dialog->isActiveWindow(); })) {
-            body(dialog);
-            m_bodyRan = true;
-        }
-        if (dialog && dialog->isVisible())
-            dialog->close();
-    });
-    UserBtnClick();
+    m_bodyRan = whileEntryDialogOpen(UserBtnClick, body);
     QVERIFY(m_bodyRan);
     QVERIFY(!fInPut);
 }
