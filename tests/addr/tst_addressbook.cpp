@@ -3,6 +3,7 @@
 // stands afterwards, the grid's keys, and the label print of the current
 // contact through the settings file and the label plug-in's export.
 
+#include "WindowSettle.h"
 #include "AddrFixture.h"
 
 #include "TrundLib.h"
@@ -353,8 +354,7 @@ void TestAddressBook::labelPrintPlacedOnMaximisedWindow()
     QVERIFY(AddrFixture::installProbe());
     QVERIFY(m_fx->insertContacts({{1, QStringLiteral("가나")}}));
     TfSubunt *window = m_fx->openAddressBook();
-    fmain->showMaximized();
-    QTRY_VERIFY(fmain->isMaximized());
+    QVERIFY(maximiseAndSettle(fmain));
     const QPoint corner = fmain->geometry().topLeft();
     window->DmBtnClick();
     QVERIFY(!AddrFixture::probeLog().isEmpty());

@@ -4,6 +4,7 @@
 // Enter walk and the phone keys, the postal-code search and the special
 // characters in the memo.
 
+#include "WindowSettle.h"
 #include "AddrFixture.h"
 
 #include "ByteLimitedLineEdit.h"
@@ -184,8 +185,7 @@ void TestContactDialog::blankCodeStaysBlank()
 void TestContactDialog::placedOnMaximisedWindow()
 {
     TfSubunt *window = m_fx->openAddressBook();
-    fmain->showMaximized();
-    QTRY_VERIFY(fmain->isMaximized());
+    QVERIFY(maximiseAndSettle(fmain));
     const QPoint corner = fmain->geometry().topLeft();
     QPoint at;
     whileOpen([window] { window->AppBtn1Click(); }, [&](TfInPut *d) { at = d->pos(); });

@@ -3,6 +3,7 @@
 // over the main window's centre panel, for the range the edits hold and in
 // the order the list uses, whatever the list's filter.
 
+#include "WindowSettle.h"
 #include "LedgerFixture.h"
 #include "MaskEdit.h"
 #include "PlatformInfo.h"
@@ -119,7 +120,7 @@ void TestDetailFromLedger::opensForTheListsRangeAndOrder()
     TfSubunt *list = m_fx->openLedger();
     QVERIFY(list);
     if (maximised)
-        fmain->setWindowState(Qt::WindowMaximized);
+        QVERIFY(maximiseAndSettle(fmain));
     list->fAday->setMaskedText(QStringLiteral("2009.03.01"));
     list->eAday->setMaskedText(QStringLiteral("2009.03.31"));
     (ascending ? list->IndexA : list->IndexB)->setChecked(true);

@@ -2,6 +2,7 @@
 // stands, what it starts with, and saves of new and edited lines ending
 // on the saved line.
 
+#include "WindowSettle.h"
 #include "LedgerFixture.h"
 
 #include "ByteLimitedLineEdit.h"
@@ -185,8 +186,7 @@ void TestLedgerCommands::placement()
     QCOMPARE(opened.geometry.topLeft(), QPoint(100 + 247, 50 + 175));
     QCOMPARE(opened.geometry.size(), QSize(375, 200 - PlatformInfo::captionHeight()));
 
-    fmain->showMaximized();
-    QTRY_VERIFY(fmain->isMaximized());
+    QVERIFY(maximiseAndSettle(fmain));
     const QPoint corner = fmain->geometry().topLeft();
     Opened maximised;
     answerDialog(maximised);
