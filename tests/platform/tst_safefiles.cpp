@@ -1,0 +1,118 @@
+// Files written whole or not at all, and children that get none of our files.
+
+#include "ChildProcess.h"
+#include "SafeSave.h"
+#include "SmallFileSystem.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+class TestSafeFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void newFileIsPrivate();
+    void uncommittedWriterLeavesNothing();
+    void childGetsNoneOfOurFiles();
+};
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The owner, group and other bits (without Qt's bits for the running user).
+QFile::Permissions modeBits(const QString &path)
+{
+    return QFile::permissions(path) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+} // namespace
+
+void TestSafeFiles::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<qint64>("newSize");
+    // Small enough to sit in a buffer until the close, and larger than any.
+    QTest::newRow("small") << qint64(300);
+    QTest::newRow("large") << qint64(200 * 1024);
+}
+
+void TestSafeFiles::fullDiskKeepsTheOldFile()
+{
+    QFETCH(qint64, newSize);
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = disk.filePath(QStringLiteral("Pelvaro.ini"));
+    const QByteArray old = "[Database]\r\nUser=SYSDBA\r\n";
+    QVERIFY(SafeSave::writeWhole(path, old, SafeSave::kPrivate));
+    QVERIFY(disk.fill());
+
+    QString error;
+    QVERIFY(!SafeSave::writeWhole(path, QByteArray(newSize, 'x'), SafeSave::kPrivate, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(path), old);
+    // No temporary file is left to take the space.
+    disk.release();
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Pelvaro.ini"});
+}
+
+void TestSafeFiles::newFileIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.dat"));
+    QVERIFY(SafeSave::writeWhole(path, "{}", SafeSave::kPrivate));
+    QCOMPARE(modeBits(path), SafeSave::kPrivate);
+    // A file made readable by others earlier is narrowed on the next write.
+    QFile::setPermissions(path, SafeSave::kPrivate | QFile::ReadGroup | QFile::ReadOther);
+    QVERIFY(SafeSave::writeWhole(path, "{ }", SafeSave::kPrivate));
+    QCOMPARE(modeBits(path), SafeSave::kPrivate);
+    QCOMPARE(readAll(path), QByteArray("{ }"));
+}
+
+void TestSafeFiles::uncommittedWriterLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("post.cds"));
+    {
+        SafeSave::Writer writer(path, SafeSave::kPrivate);
+        QVERIFY(writer.open());
+        QVERIFY(writer.write("half"));
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestSafeFiles::childGetsNoneOfOurFiles()
+{
+    QTemporaryDir dir;
+    // Opened the way the database engine opens its file: no close-on-exec.
+    const QByteArray held = QFile::encodeName(dir.filePath(QStringLiteral("hAcunt.gdb")));
+    const int fd = ::open(held.constData(), O_CREAT | O_RDWR, 0600);
+    QVERIFY(fd > 2);
+
+    const QString listing = dir.filePath(QStringLiteral("fds.txt"));
+    qint64 pid = 0;
+    QVERIFY(ChildProcess::startDetached(QStringLiteral("/bin/sh"),
+                                        {QStringLiteral("-c"), QStringLiteral("ls -l /proc/$$/fd > '%1.part' && mv '%1.part' '%1'").arg(listing)},
+                                        dir.path(), &pid));
+    QTRY_VERIFY(QFile::exists(listing));
+    const QByteArray seen = readAll(listing);
+    QVERIFY2(!seen.contains(held), seen.constData());
+    // Ours stays open.
+    QVERIFY(::fcntl(fd, F_GETFD) >= 0);
+    ::close(fd);
+}
+
+QTEST_GUILESS_MAIN(TestSafeFiles)
+#include "tst_safefiles.moc"
