@@ -4,6 +4,7 @@
 #include "PlatformError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -25,6 +26,12 @@ QString pickText(const PostalRow &row)
 }
 
 namespace {
+
+// Messages name the file, never the folder it lives in.
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
 
 struct FieldSpec {
     QLatin1StringView name;
@@ -62,9 +69,9 @@ public:
     QList<PostalRow> read()
     {
         if (!m_xml.readNextStartElement())
-            failHere(QStringLiteral("the file holds no data packet"));
+            failHere(QStringLiteral("자료 묶음 <DATAPACKET>이 없습니다"));
         if (m_xml.name() != u"DATAPACKET")
-            failHere(QStringLiteral("the root element is <%1>, not <DATAPACKET>").arg(m_xml.name()));
+            failHere(QStringLiteral("맨 바깥 요소가 <DATAPACKET>이 아니라 <%1>입니다").arg(m_xml.name()));
 
         bool haveMetadata = false;
         while (m_xml.readNextStartElement()) {
@@ -73,7 +80,7 @@ public:
                 haveMetadata = true;
             } else if (m_xml.name() == u"ROWDATA") {
                 if (!haveMetadata)
-                    failHere(QStringLiteral("<ROWDATA> comes before <METADATA>"));
+                    failHere(QStringLiteral("<ROWDATA>가 <METADATA>보다 먼저 나옵니다"));
                 readRows();
             } else {
                 m_xml.skipCurrentElement();
@@ -83,9 +90,9 @@ public:
         while (!m_xml.atEnd())
             m_xml.readNext();
         if (m_xml.hasError())
-            failHere(m_xml.errorString());
+            failHere(syntaxError());
         if (!haveMetadata)
-            failHere(QStringLiteral("the data packet has no <METADATA>"));
+            failHere(QStringLiteral("<METADATA>가 없습니다"));
         return std::move(m_rows);
     }
 
@@ -98,13 +105,23 @@ private:
 
     [[noreturn]] void fail(qint64 line, const QString &what) const
     {
-        throw PlatformError(QStringLiteral("%1, line %2: %3").arg(m_path).arg(line).arg(what));
+        throw PlatformError(QStringLiteral("우편번호 파일(%1) %2번째 줄: %3")
+                                .arg(fileNameOf(m_path), QString::number(line), what));
     }
 
     [[noreturn]] void failHere(const QString &what) const
     {
         // A syntax error is the more useful report than what it led to.
-        fail(m_xml.lineNumber(), m_xml.hasError() ? m_xml.errorString() : what);
+        fail(m_xml.lineNumber(), m_xml.hasError() ? syntaxError() : what);
+    }
+
+    QString syntaxError() const
+    {
+        switch (m_xml.error()) {
+        case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("파일이 도중에 끝납니다");
+        case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("있을 수 없는 요소가 있습니다");
+        default: return QStringLiteral("XML 형식이 올바르지 않습니다");
+        }
     }
 
     void readMetadata()
@@ -127,17 +144,16 @@ private:
             }
         }
         if (m_xml.hasError())
-            failHere(m_xml.errorString());
+            failHere(syntaxError());
 
         for (const FieldSpec &field : kFields) {
             const auto it = declared.constFind(QString(field.name));
             if (it == declared.cend())
-                failHere(QStringLiteral("the field %1 is missing from <METADATA>").arg(field.name));
+                failHere(QStringLiteral("<METADATA>에 필드 %1이(가) 없습니다").arg(field.name));
             if (it->type != u"string" || it->width != QString::number(field.width)) {
-                fail(it->line, QStringLiteral("the field %1 is declared as fieldtype=\"%2\" WIDTH=\"%3\"; "
-                                              "it must be a string of width %4")
-                                   .arg(field.name, it->type, it->width)
-                                   .arg(field.width));
+                fail(it->line, QStringLiteral("필드 %1이(가) fieldtype=\"%2\" WIDTH=\"%3\"(으)로 선언되어 있습니다. "
+                                        "너비 %4의 string이어야 합니다")
+                                   .arg(field.name, it->type, it->width, QString::number(field.width)));
             }
         }
     }
@@ -159,16 +175,14 @@ private:
             const QStringView value = attributes.value(field.name);
             const int bytes = cp949::width(value);
             if (bytes > field.width) {
-                failHere(QStringLiteral("%1 \"%2\" is %3 bytes wide; the field holds %4")
-                             .arg(field.name, value)
-                             .arg(bytes)
-                             .arg(field.width));
+                failHere(QStringLiteral("%1 값 \"%2\"은(는) %3바이트로, 필드의 %4바이트를 넘습니다")
+                             .arg(field.name, value, QString::number(bytes), QString::number(field.width)));
             }
             row.*field.member = value.toString();
         }
         // Callers cut the answer at fixed places: the code must be whole.
         if (!isSixDigits(row.pno))
-            failHere(QStringLiteral("PNO \"%1\" is not six digits").arg(row.pno));
+            failHere(QStringLiteral("PNO 값 \"%1\"이(가) 여섯 자리 숫자가 아닙니다").arg(row.pno));
         return row;
     }
 
@@ -182,10 +196,13 @@ private:
 QList<PostalRow> readPostalFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw PlatformError((file.exists() ? QStringLiteral("우편번호 파일(%1)을 열 수 없습니다.")
+                                           : QStringLiteral("우편번호 파일(%1)을 찾을 수 없습니다."))
+                                .arg(fileNameOf(path)));
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PlatformError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw PlatformError(QStringLiteral("우편번호 파일(%1)을 읽을 수 없습니다.").arg(fileNameOf(path)));
     return PacketReader(path, bytes).read();
 }

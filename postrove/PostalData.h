@@ -30,8 +30,9 @@ QString postNo(QStringView pno);
 // The clipboard answer for a picked row: postno followed at once by PADDR.
 QString pickText(const PostalRow &row);
 
-// Reads every row of a post.cds file in file order. Throws PlatformError
-// naming the file, the line and what is wrong when the file cannot be
-// read, is not well-formed XML, lacks a field, declares a field with
-// another type or width, or holds a value that does not fit its field.
+// Reads every row of a post.cds file in file order. Throws PlatformError,
+// in Korean, naming the file (not its folder), the line and what is wrong
+// when the file cannot be read, is not well-formed XML, lacks a field,
+// declares a field with another type or width, or holds a value that does
+// not fit its field.
 QList<PostalRow> readPostalFile(const QString &path);

@@ -71,7 +71,8 @@ private slots:
     void readGoodFile();
     void readerRejects_data();
     void readerRejects();
-    void readMissingFile();
+    void unreadableFile_data();
+    void unreadableFile();
     void deliveredFileReads();
 
     void search_data();
@@ -168,28 +169,28 @@ void TestPostalCore::readerRejects_data()
     QList<Field> wideText = kGoodFields;
     wideText[2].type = "string.uni";
 
-    QTest::newRow("missing field") << packet(noAddress, {good}) << 9 << "PADDR is missing";
-    QTest::newRow("declared width") << packet(narrowCode, {good}) << 5 << "PNO is declared";
-    QTest::newRow("declared type") << packet(wideText, {good}) << 7 << "string.uni";
+    QTest::newRow("missing field") << packet(noAddress, {good}) << 9 << "<METADATA>에 필드 PADDR이(가) 없습니다";
+    QTest::newRow("declared width") << packet(narrowCode, {good}) << 5 << "필드 PNO이(가) fieldtype=\"string\" WIDTH=\"5\"(으)로 선언되어 있습니다. 너비 6의 string이어야 합니다";
+    QTest::newRow("declared type") << packet(wideText, {good}) << 7 << "fieldtype=\"string.uni\"";
     QTest::newRow("address too wide")
         << packet(kGoodFields, {good, row("609735", "장전동", QString(30, QChar(0xAC00)) + u'x')}) << 13
-        << "61 bytes wide";
+        << "PADDR 값 \"" + QString(30, QChar(0xAC00)) + "x\"은(는) 61바이트로, 필드의 60바이트를 넘습니다";
     QTest::newRow("dong too wide")
-        << packet(kGoodFields, {row("609735", QString(16, QChar(0xAC00)), "부산")}) << 12 << "PDONG";
+        << packet(kGoodFields, {row("609735", QString(16, QChar(0xAC00)), "부산")}) << 12 << "PDONG 값";
     QTest::newRow("code of five digits") << packet(kGoodFields, {row("13508", "역삼동", "서울")}) << 12
-                                         << "not six digits";
+                                         << "PNO 값 \"13508\"이(가) 여섯 자리 숫자가 아닙니다";
     QTest::newRow("code with a letter") << packet(kGoodFields, {row("13508A", "역삼동", "서울")}) << 12
-                                        << "not six digits";
+                                        << "여섯 자리 숫자가 아닙니다";
     QTest::newRow("row without code") << packet(kGoodFields, {QStringLiteral("<ROW PDONG=\"역삼동\"/>")}) << 12
-                                      << "not six digits";
+                                      << "여섯 자리 숫자가 아닙니다";
 
     QByteArray unclosed = packet(kGoodFields, {good});
     unclosed.replace("</ROWDATA>", "<ROW PNO=\"135080\"\n</ROWDATA>");
-    QTest::newRow("broken xml") << unclosed << 14 << "";
-    QTest::newRow("not a data packet") << QByteArray("<?xml version=\"1.0\"?>\n<TABLE/>\n") << 2 << "DATAPACKET";
-    QTest::newRow("empty file") << QByteArray() << 1 << "";
+    QTest::newRow("broken xml") << unclosed << 14 << "XML 형식이 올바르지 않습니다";
+    QTest::newRow("not a data packet") << QByteArray("<?xml version=\"1.0\"?>\n<TABLE/>\n") << 2 << "맨 바깥 요소가 <DATAPACKET>이 아니라 <TABLE>입니다";
+    QTest::newRow("empty file") << QByteArray() << 1 << "파일이 도중에 끝납니다";
     QTest::newRow("rows before fields")
-        << QByteArray("<DATAPACKET>\n<ROWDATA/>\n<METADATA/>\n</DATAPACKET>\n") << 2 << "before <METADATA>";
+        << QByteArray("<DATAPACKET>\n<ROWDATA/>\n<METADATA/>\n</DATAPACKET>\n") << 2 << "<ROWDATA>가 <METADATA>보다 먼저 나옵니다";
 }
 
 void TestPostalCore::readerRejects()
@@ -204,8 +205,10 @@ void TestPostalCore::readerRejects()
         QFAIL("the file was accepted");
     } catch (const PlatformError &e) {
         const QString message = e.message();
-        QVERIFY2(message.startsWith(path + QStringLiteral(", line %1: ").arg(line)), qPrintable(message));
+        // The line and the fault, in Korean; the file by its name only.
+        QVERIFY2(message.startsWith(QStringLiteral("우편번호 파일(post.cds) %1번째 줄: ").arg(line)), qPrintable(message));
         QVERIFY2(message.contains(what), qPrintable(message));
+        QVERIFY2(!message.contains(m_dir.path()), qPrintable(message));
     }
 
     // The list stays empty and usable.
@@ -214,14 +217,29 @@ void TestPostalCore::readerRejects()
     QCOMPARE(model.rowCount(), 0);
 }
 
-void TestPostalCore::readMissingFile()
+void TestPostalCore::unreadableFile_data()
 {
-    const QString path = m_dir.filePath(QStringLiteral("absent.cds"));
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("missing") << false << QStringLiteral("우편번호 파일(absent.cds)을 찾을 수 없습니다.");
+    QTest::newRow("a folder in its place") << true << QStringLiteral("우편번호 파일(absent.cds)을 열 수 없습니다.");
+}
+
+void TestPostalCore::unreadableFile()
+{
+    QFETCH(bool, folderInItsPlace);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("absent.cds"));
+    if (folderInItsPlace)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("absent.cds")));
     try {
         readPostalFile(path);
-        QFAIL("a missing file was accepted");
+        QFAIL("the file was accepted");
     } catch (const PlatformError &e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open ") + path), qPrintable(e.message()));
+        QCOMPARE(e.message(), expected);
     }
 }
 

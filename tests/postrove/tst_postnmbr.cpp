@@ -258,8 +258,8 @@ void TestPostNmbr::missingDataFile()
     });
     callPostNmbr(folder, driver);
 
-    QCOMPARE(driver.boxTexts.size(), 1);
-    QVERIFY2(driver.boxTexts[0].contains(folder.file(QStringLiteral("post.cds"))), qPrintable(driver.boxTexts[0]));
+    // Said in Korean, naming the file but not the program folder.
+    QCOMPARE(driver.boxTexts, QStringList {QStringLiteral("우편번호 파일(post.cds)을 찾을 수 없습니다.")});
     QCOMPARE(rows, 0);
     QCOMPARE(clipboardText(), QStringLiteral("Non"));
 }
