@@ -230,9 +230,11 @@ TMainf::TMainf(std::unique_ptr<Printers> printers, QWidget *owner)
                            TopMgn, LftMgn, button_OK, button_Cancel, PrtComb1};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
-    for (QObject *control : {static_cast<QObject *>(pAddr), static_cast<QObject *>(pSangHo),
-                             static_cast<QObject *>(pName), static_cast<QObject *>(pGubn->lineEdit()),
-                             static_cast<QObject *>(pPost)})
+    // The honorific combo keeps the focus while its line edit shows the
+    // text: its keys reach the combo, so the combo is the one watched.
+    for (QWidget *control : {static_cast<QWidget *>(pAddr), static_cast<QWidget *>(pSangHo),
+                             static_cast<QWidget *>(pName), static_cast<QWidget *>(pGubn),
+                             static_cast<QWidget *>(pPost)})
         control->installEventFilter(this);
 
     Shape1->setGeometry(0, 0, 474, kStripHeight);
@@ -275,9 +277,8 @@ void TMainf::FormShow()
     resize(width(), height() - PlatformInfo::captionHeight());
     mExit0->move(455, mExit0->y());
     PrtComb1->clear();
+    // The installed printers and the "PDF" entry after them.
     PrtComb1->addItems(m_printers->names());
-    // Raises the printer error when none is installed: the list stays
-    // empty and the focus where it is.
     PrtComb1->setCurrentIndex(m_printers->currentIndex());
     pAddr->setFocus();
     // After the show, whose first focus-in selects the whole address.
@@ -292,7 +293,7 @@ int TMainf::tagOf(QObject *control) const
         return 1;
     if (control == pSangHo)
         return 2;
-    if (control == pName || control == pGubn || control == pGubn->lineEdit())
+    if (control == pName || control == pGubn)
         return 3;
     if (control == pPost)
         return 4;

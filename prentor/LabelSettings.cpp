@@ -13,11 +13,17 @@ const char *const kSection = "Prentor";
 
 QString labelSettingsPath(const QString &fileName)
 {
-    if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/')
-        || fileName.contains(QChar(0)))
-        throw PlatformError(
-            QStringLiteral("'%1' is not a settings file name").arg(QString(fileName).replace(QChar(0), u'?')));
+    const QString suffix = heapText(".ini");
+    const bool plainIniName = fileName.size() > suffix.size() && fileName.endsWith(suffix)
+                              && !fileName.contains(u'/') && !fileName.contains(QChar(0));
+    if (!plainIniName)
+        refuseSettingsName();
     return programFile(fileName);
+}
+
+void refuseSettingsName()
+{
+    throw PlatformError(heapText("설정 파일 이름이 올바르지 않아 라벨 인쇄 창을 열 수 없습니다."));
 }
 
 LabelSettings readLabelSettings(const QString &path)

@@ -15,11 +15,14 @@ struct LabelSettings {
     QString leftShift; // DmpLft
 };
 
-// The settings file that the host names: a file of the program folder.
-// Raises PlatformError when the name is no plain file name (empty, "." or
-// "..", or holding a folder separator or a zero character), so that the
-// caller's text can never lead to another folder.
+// The settings file that the host names: a plain file name ending in
+// ".ini", in the program folder. Anything else (a folder part, another
+// kind of file) is refused through refuseSettingsName(), so that the
+// caller's text can lead to no other file.
 QString labelSettingsPath(const QString &fileName);
+
+// Raises the PlatformError that refuses a settings file name.
+[[noreturn]] void refuseSettingsName();
 
 // All seven keys; a missing file, section or key reads its default (empty,
 // font "바탕", shifts "0").

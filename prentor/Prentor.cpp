@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,6 +50,12 @@ extern "C" __attribute__((visibility("default"))) void dPrtdll(std::int32_t top,
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
         return;
-    guarded([&] { runLabelDialog(top, left, cp949::decode(countedBytes(iniName))); });
+    guarded([&] {
+        // A length that does not match the characters names no file at all.
+        const std::optional<QByteArray> name = countedBytes(iniName);
+        if (!name)
+            refuseSettingsName();
+        runLabelDialog(top, left, cp949::decode(*name));
+    });
     guarded(releaseLeftovers);
 }

@@ -1,45 +1,58 @@
 #pragma once
-// The printers a label can go to, and which of them is current. The label
-// dialog makes its choice current; the report prints on the current one.
-// Until a choice is made, the current printer is the system's default.
+// Where a label can go: the installed printers (queues of the system's
+// print service), then the "PDF" entry, which writes the label into a PDF
+// file that the user picks. Since the "PDF" entry is always there, a label
+// can be previewed and kept on a machine without any printer. The label
+// dialog makes one entry current; the report prints on the current one.
+// Until a choice is made, the current entry is the system's default
+// printer, else the first installed one, else the "PDF" entry.
 //
-// One object lives for one call of the export. Tests replace the three
-// virtual functions to print into files.
+// One object lives for one call of the export. Tests replace the virtual
+// functions: the installed printers, the print service's answer and the
+// choice of file.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-class QPrinter;
+struct QueueAnswer;
 
 class Printers
 {
 public:
     virtual ~Printers() = default;
 
-    // The installed printers' names, asked once.
+    // The installed printers' names, asked once, then "PDF".
     QStringList names();
+    bool isPdfEntry(int index);
 
-    // The current printer as an index into names(). Raises PlatformError
-    // when no printer is installed.
+    // The current entry as an index into names().
     int currentIndex();
     // Raises PlatformError for an index outside names().
     void setCurrentIndex(int index);
     QString currentName();
-    // The printer of a report's setting: the installed printer with that
-    // index, or the current printer for -1.
-    QString nameFor(int printerIndex);
+    // The entry of a report's printer setting: that index, or the current
+    // entry for -1. Raises PlatformError for an index outside names().
+    int entryFor(int printerIndex);
 
-    // Points printer at the installed printer of that name.
-    virtual void direct(QPrinter &printer, const QString &name) const;
+    // Prints a finished PDF on the entry: hands it to the printer's queue,
+    // or for the "PDF" entry saves it whole to a file the user picks.
+    // Answers false when the user picked no file. Raises PlatformError when
+    // the queue did not take the job or the file could not be written.
+    bool print(int index, const QByteArray &pdf);
 
 protected:
     virtual QStringList installedNames() const;
     // The system's default printer; empty when it names none.
     virtual QString defaultName() const;
+    // Hands pdf to the named queue of the print service.
+    virtual QueueAnswer submit(const QString &queue, const QByteArray &pdf) const;
+    // The file to save a PDF label in; empty when the user cancels.
+    virtual QString choosePdfFile() const;
 
 private:
-    std::optional<QStringList> m_names;
+    std::optional<QStringList> m_installed;
     int m_current = -1;
 };

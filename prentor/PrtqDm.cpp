@@ -1,14 +1,18 @@
 #include "PrtqDm.h"
 
+#include "HeapText.h"
 #include "PlatformError.h"
 #include "Printers.h"
 #include "prevUnt.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 TPrtqDmf::TPrtqDmf(Printers &printers)
     : m_printers(printers)
@@ -17,32 +21,29 @@ TPrtqDmf::TPrtqDmf(Printers &printers)
 
 TPrtqDmf::~TPrtqDmf() = default;
 
-void TPrtqDmf::setUpPage(QPrinter &printer)
+namespace {
+
+// The report's page: A4 portrait, the whole paper as the page (the label's
+// shifts are its margins).
+QPageLayout labelPage()
 {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-                                      QPageLayout::Millimeter));
-    // After the layout, which would otherwise take the mode back.
-    printer.setFullPage(true);
-    printer.setCopyCount(1);
-    printer.setDuplex(QPrinter::DuplexNone);
-    printer.setPaperSource(QPrinter::Auto);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
-void TPrtqDmf::setUpPrinter(QPrinter &printer)
-{
-    m_printers.direct(printer, m_printers.nameFor(printerIndex));
-    setUpPage(printer);
-}
+} // namespace
 
-void TPrtqDmf::printOn(QPainter &painter, const QPrinter &printer) const
+void TPrtqDmf::printOn(QPainter &painter) const
 {
-    paintLabel(painter, job, printer.resolution() / 254.0);
+    paintLabel(painter, job, painter.device()->logicalDpiX() / 254.0);
 }
 
 void TPrtqDmf::Preview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
+    // The pages are shown, not printed: the preview needs no printer.
+    QPrinter printer(QPrinterInfo(), QPrinter::HighResolution);
+    printer.setPageLayout(labelPage());
+    // After the layout, which would otherwise take the mode back.
+    printer.setFullPage(true);
     QEventLoop loop;
     m_previewLoop = &loop;
     m_previewRunning = true;
@@ -70,14 +71,25 @@ void TPrtqDmf::previewStopped()
 
 void TPrtqDmf::Print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw PlatformError(QStringLiteral("Printer '%1' cannot print").arg(printer.printerName()));
-    printOn(painter, printer);
-    if (!painter.end())
-        throw PlatformError(QStringLiteral("Printer '%1' cannot print").arg(printer.printerName()));
+    m_printers.print(m_printers.entryFor(printerIndex), pdf());
+}
+
+QByteArray TPrtqDmf::pdf() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setPageLayout(labelPage());
+        writer.setTitle(heapText("DM라벨"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw PlatformError(heapText("라벨을 인쇄할 내용을 만들지 못했습니다."));
+        printOn(painter);
+        painter.end();
+    }
+    return buffer.data();
 }
 
 void TPrtqDmf::QuickRepPreview(QPrinter *sender)

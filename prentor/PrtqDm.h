@@ -9,12 +9,14 @@
 
 #include "LabelPainter.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <functional>
 
 class Printers;
 class QEventLoop;
+class QPainter;
 class QPrinter;
 
 class TPrtqDmf : public QObject
@@ -32,30 +34,29 @@ public:
     // Called by Preview() with the printer of that run.
     std::function<void(QPrinter *)> OnPreview;
 
-    // Runs the report into a preview: sets up a printer for the run, hands
-    // it to OnPreview and returns once previewStopped() has been called.
+    // Runs the report into a preview: sets up a page for the run, hands it
+    // to OnPreview and returns once previewStopped() has been called.
     void Preview();
     // The preview detaches from the run's printer: Preview() returns.
     void previewStopped();
     bool previewRunning() const { return m_previewRunning; }
 
-    // Prints one label on the printer of the report's setting, without a
-    // print dialog. Raises PlatformError when the printer refuses the job.
+    // Prints one label on the entry of the report's setting, without a
+    // print dialog (the "PDF" entry asks for its file). Raises
+    // PlatformError when the job cannot be made or was not taken.
     void Print();
+    // The label as a one-page PDF.
+    QByteArray pdf() const;
 
     // The preview handler: the global preview window shows this report on
     // the run's printer and is shown without blocking.
     void QuickRepPreview(QPrinter *sender);
 
-    // The page as the report sets it up on a printer: A4 portrait, the whole
-    // paper as the page (the margins are the label's shifts), one copy.
-    static void setUpPage(QPrinter &printer);
-    // One run onto a printer that is set up and being painted on.
-    void printOn(QPainter &painter, const QPrinter &printer) const;
+    // One run onto a page that is being painted on: the painter's device is
+    // the whole A4 paper.
+    void printOn(QPainter &painter) const;
 
 private:
-    void setUpPrinter(QPrinter &printer);
-
     Printers &m_printers;
     QEventLoop *m_previewLoop = nullptr;
     bool m_previewRunning = false;

@@ -126,7 +126,7 @@ void TprevUntf::attach(QPrinter *printer)
             if (!m_report)
                 return;
             QPainter painter(device);
-            m_report->printOn(painter, *device);
+            m_report->printOn(painter);
         });
     });
     placePreview();

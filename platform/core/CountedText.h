@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace counted_text_layout {
@@ -73,24 +74,28 @@ private:
 
 // The plug-in's side: reading a counted text it was given.
 
-inline std::int32_t countedLength(const char *text)
-{
-    if (!text)
-        return 0;
-    const std::int32_t length = counted_text_layout::readInt(text + counted_text_layout::lengthOffset);
-    return length < 0 ? 0 : length;
-}
-
 inline std::int32_t countedRefCount(const char *text)
 {
     return text ? counted_text_layout::readInt(text + counted_text_layout::refCountOffset)
                 : counted_text_layout::constantRefCount;
 }
 
-// A copy of the characters (without the closing zero).
-inline QByteArray countedBytes(const char *text)
+// A copy of the characters (without the closing zero), or nothing when the
+// length does not match them: a negative length, a zero byte before the
+// length runs out, or no zero right after it. The closing zero is the only
+// end the block is sure to have, so nothing beyond the first zero byte is
+// ever read, however large the length claims to be.
+inline std::optional<QByteArray> countedBytes(const char *text)
 {
-    return QByteArray(text, countedLength(text));
+    if (!text)
+        return QByteArray();
+    const std::int32_t length = counted_text_layout::readInt(text + counted_text_layout::lengthOffset);
+    if (length < 0)
+        return std::nullopt;
+    const std::size_t found = strnlen(text, std::size_t(length));
+    if (found != std::size_t(length) || text[found] != '\0')
+        return std::nullopt;
+    return QByteArray(text, length);
 }
 
 // Holds one reference to a counted text for the life of the scope: adds it

@@ -210,8 +210,7 @@ void TestPlatformCore::countedConstant()
     QCOMPARE(p[bytes.size()], '\0');
     QVERIFY(reinterpret_cast<std::uintptr_t>(p - 8) % 4 == 0);
 
-    QCOMPARE(qsizetype(countedLength(p)), bytes.size());
-    QCOMPARE(countedBytes(p), bytes);
+    QCOMPARE(countedBytes(p).value_or("(refused)"), bytes);
     {
         CountedTextReference reference(p);
         QCOMPARE(countedRefCount(p), -1); // a constant is never touched
@@ -221,8 +220,7 @@ void TestPlatformCore::countedConstant()
 
 void TestPlatformCore::countedNullIsEmpty()
 {
-    QCOMPARE(countedLength(nullptr), 0);
-    QVERIFY(countedBytes(nullptr).isEmpty());
+    QCOMPARE(countedBytes(nullptr).value_or("(refused)"), QByteArray());
     CountedTextReference reference(nullptr);
 }
 
@@ -236,7 +234,7 @@ void TestPlatformCore::countedReference()
     std::memcpy(block + 8, "hello", 6);
     const char *p = block + 8;
 
-    QCOMPARE(countedBytes(p), QByteArray("hello"));
+    QCOMPARE(countedBytes(p).value_or("(refused)"), QByteArray("hello"));
     try {
         CountedTextReference outer(p);
         QCOMPARE(countedRefCount(p), 2);

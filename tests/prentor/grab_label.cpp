@@ -1,10 +1,10 @@
-// Opens the label dialog on sample settings with a printer that prints into
-// a PDF file, and saves what a user sees: the dialog, the preview after OK,
-// and the printed page. Not a test; built on request:
+// Opens the label dialog on sample settings on a machine without printers,
+// and saves what a user sees: the dialog, the preview after OK, and the
+// page printed through the "PDF" entry. Not a test; built on request:
 //
 //   cmake --build <build> --target grab_label
 //   xvfb-run -a -s "-screen 0 1280x1024x24" <build>/tests/grab_label OUTDIR
-//   pdftoppm -r 60 -png -singlefile OUTDIR/job2.pdf docs/label
+//   pdftoppm -r 60 -png -singlefile OUTDIR/label.pdf docs/label
 
 #include "DmUnit.h"
 #include "FontSubstitutions.h"
@@ -41,8 +41,9 @@ int main(int argc, char **argv)
     settings.topShift = QStringLiteral("  0");
     settings.leftShift = QStringLiteral("  0");
 
-    TMainf dialog(std::make_unique<PdfPrinters>(QStringList {QStringLiteral("Label printer")},
-                                                QStringLiteral("Label printer"), out));
+    auto printers = std::make_unique<PdfPrinters>(QStringList(), QString(), out);
+    *printers->pdfFile = out + QStringLiteral("/label.pdf");
+    TMainf dialog(std::move(printers));
     dialog.showSettings(settings);
     dialog.move(120, 100);
 

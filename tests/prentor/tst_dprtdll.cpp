@@ -10,9 +10,11 @@
 #include "WindowScript.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -25,16 +27,21 @@ namespace {
 using DPrtdllFn = void (*)(std::int32_t, std::int32_t, const char *);
 
 // A counted text as a host holds one that is not a constant: its own
-// reference taken (count 1).
+// reference taken (count 1). A host with a fault may claim another length
+// than the characters have.
 class HeldCountedText
 {
 public:
     explicit HeldCountedText(const QByteArray &bytes)
+        : HeldCountedText(bytes, std::int32_t(bytes.size()))
+    {
+    }
+    HeldCountedText(const QByteArray &bytes, std::int32_t claimedLength)
         : m_words((8 + bytes.size() + 1 + 3) / 4)
     {
         char *block = reinterpret_cast<char *>(m_words.data());
         counted_text_layout::writeInt(block, 1);
-        counted_text_layout::writeInt(block + 4, std::int32_t(bytes.size()));
+        counted_text_layout::writeInt(block + 4, claimedLength);
         std::memcpy(block + 8, bytes.constData(), bytes.size());
         block[8 + bytes.size()] = '\0';
     }
@@ -54,12 +61,18 @@ const QByteArray kHostSection = cp949::encode(QStringLiteral(
     "[Prentor]\r\nDmAddr=서울 강남구 역삼동 123-4\r\nDmSangHo=\r\nDmName=홍길동\r\nDmPost=135-080\r\n"
     "DmFont=굴림\r\nDmpTop= 10\r\nDmpLft=0\r\n"));
 
-QStringList expectedShowBoxes()
+const QString kNameRefused = QStringLiteral("설정 파일 이름이 올바르지 않아 라벨 인쇄 창을 열 수 없습니다.");
+
+// The files of a program folder with their bytes.
+QMap<QString, QByteArray> filesOf(const TempProgramFolder &folder)
 {
-    // Without any printer the dialog says so when it shows.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        return {QStringLiteral("There is no default printer currently selected")};
-    return {};
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, QFileInfo(path).isSymLink() ? QByteArray("link") : readFile(path));
+    }
+    return files;
 }
 
 } // namespace
@@ -72,7 +85,8 @@ private slots:
     void initTestCase();
     void closeRemembersFontAndShifts_data();
     void closeRemembersFontAndShifts();
-    void settingsNameWithFolderOpensNothing();
+    void refusedSettingsNameWritesNothing_data();
+    void refusedSettingsNameWritesNothing();
     void refusedWriteBackIsShown();
 
 private:
@@ -154,7 +168,7 @@ void TestDPrtdll::closeRemembersFontAndShifts()
 
     QVERIFY(script.finished());
     QVERIFY(!script.timedOut);
-    QCOMPARE(script.boxTexts, expectedShowBoxes());
+    QVERIFY2(script.boxTexts.isEmpty(), qPrintable(script.boxTexts.join(u'\n')));
     QCOMPARE(geometry.topLeft(), QPoint(240, 130));
     QCOMPARE(fields, (QStringList {QStringLiteral("서울 강남구 역삼동 123-4"), QString(), QStringLiteral("홍길동"),
                                    QStringLiteral("135-080"), QStringLiteral("굴림"), QStringLiteral("10"),
@@ -172,18 +186,49 @@ void TestDPrtdll::closeRemembersFontAndShifts()
     QVERIFY(written.contains(cp949::encode(QStringLiteral("DmAddr=서울 강남구 역삼동 123-4\r\n"))));
 }
 
-void TestDPrtdll::settingsNameWithFolderOpensNothing()
+void TestDPrtdll::refusedSettingsNameWritesNothing_data()
 {
+    QTest::addColumn<QByteArray>("characters");
+    QTest::addColumn<int>("claimedLength");
+
+    // The program file beside the settings file must never be taken for it.
+    QTest::newRow("length shorter: the program's name") << QByteArray("Pelvaro.ini") << 7;
+    QTest::newRow("length longer than the characters") << QByteArray("Pelvaro.ini") << 20;
+    QTest::newRow("absurd length") << QByteArray("Pelvaro.ini") << int(INT32_MAX);
+    QTest::newRow("negative length") << QByteArray("Pelvaro.ini") << -5;
+    QTest::newRow("zero length") << QByteArray("Pelvaro.ini") << 0;
+    QTest::newRow("right length, another folder") << QByteArray("../Pelvaro.ini") << 14;
+    QTest::newRow("right length, a folder below") << QByteArray("DbData/Pelvaro.ini") << 18;
+}
+
+void TestDPrtdll::refusedSettingsNameWritesNothing()
+{
+    QFETCH(QByteArray, characters);
+    QFETCH(int, claimedLength);
+
     TempProgramFolder folder;
     QVERIFY(folder.linkFromBuild(QStringLiteral("Prentor.so")));
-    const HeldCountedText name("../Pelvaro.ini");
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("DbData")));
+    for (const char *name : {"Pelvaro.ini", "DbData/Pelvaro.ini"}) {
+        QFile ini(folder.file(QString::fromLatin1(name)));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(kHostSection);
+    }
+    {
+        QFile program(folder.file(QStringLiteral("Pelvaro")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("\x7f" "ELF the program");
+    }
+    const QMap<QString, QByteArray> before = filesOf(folder);
+    const HeldCountedText name(characters, claimedLength);
 
     WindowScript script({{QStringLiteral("Mainf"), [](QWidget *dialog) { dialog->close(); }}});
     call(folder, 100, 100, name.data());
 
-    QVERIFY(!script.finished());
-    QCOMPARE(script.boxTexts, QStringList {QStringLiteral("'../Pelvaro.ini' is not a settings file name")});
+    QVERIFY(!script.finished()); // no dialog
+    QCOMPARE(script.boxTexts, QStringList {kNameRefused});
     QCOMPARE(countedRefCount(name.data()), 1);
+    QCOMPARE(filesOf(folder), before);
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("../Pelvaro.ini"))));
 }
 
@@ -207,7 +252,7 @@ void TestDPrtdll::refusedWriteBackIsShown()
     call(folder, 100, 100, name.data());
 
     QVERIFY(script.finished());
-    QCOMPARE(script.boxTexts, expectedShowBoxes() << QStringLiteral("Unable to write to %1").arg(iniPath));
+    QCOMPARE(script.boxTexts, QStringList {QStringLiteral("Unable to write to %1").arg(iniPath)});
     QCOMPARE(readFile(iniPath), kHostSection);
 }
 

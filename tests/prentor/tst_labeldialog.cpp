@@ -1,7 +1,8 @@
 // The label dialog driven directly, with printers that print into PDF
 // files: filling and showing, the Enter walk, OK into the preview and
-// printing from it, one preview at a time, the printer choice, a shift that
-// is no number, and the postal search on the address field.
+// printing from it, one preview at a time, the printer choice, a queue that
+// refuses the job, the "PDF" entry on a machine without printers, a shift
+// that is no number, and the postal search on the address field.
 
 #include "DmUnit.h"
 #include "FontSubstitutions.h"
@@ -11,6 +12,7 @@
 #include "PdfText.h"
 #include "PlatformInfo.h"
 #include "RecordingDialogs.h"
+#include "SmallFileSystem.h"
 #include "TempProgramFolder.h"
 #include "WindowScript.h"
 #include "prevUnt.h"
@@ -19,6 +21,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -46,6 +50,21 @@ LabelSettings hostSettings()
     return settings;
 }
 
+QString textOf(QWidget *widget)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->currentText();
+    return QString();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 int previewWindows()
 {
     int count = 0;
@@ -65,13 +84,15 @@ private slots:
     void init();
     void cleanup();
     void showFillsTheDialog();
-    void noPrinterInstalled();
+    void pdfEntryWithoutPrinters_data();
+    void pdfEntryWithoutPrinters();
     void enterWalksByTag_data();
     void enterWalksByTag();
     void previewAndPrint_data();
     void previewAndPrint();
     void printerChoice_data();
     void printerChoice();
+    void refusedJobIsReported();
     void shiftThatIsNoNumber();
     void closingTheDialogEndsThePreview();
     void postalSearch_data();
@@ -143,7 +164,7 @@ void TestLabelDialog::showFillsTheDialog()
     QStringList listed;
     for (int i = 0; i < m_dialog->PrtComb1->count(); ++i)
         listed << m_dialog->PrtComb1->itemText(i);
-    QCOMPARE(listed, kPrinters);
+    QCOMPARE(listed, kPrinters + QStringList {QStringLiteral("PDF")});
     QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("Label B"));
     // The caret at the end of the address.
     QCOMPARE(m_dialog->focusWidget(), m_dialog->pAddr);
@@ -160,20 +181,80 @@ void TestLabelDialog::showFillsTheDialog()
     QCOMPARE(remembered.leftShift, QStringLiteral(" 30"));
 }
 
-void TestLabelDialog::noPrinterInstalled()
+void TestLabelDialog::pdfEntryWithoutPrinters_data()
 {
-    openDialog({}, QString());
+    QTest::addColumn<bool>("pick");     // a file is picked, or the choice cancelled
+    QTest::addColumn<bool>("fullDisk"); // the picked file is on a full file system
+    QTest::addColumn<QStringList>("boxes");
 
-    QCOMPARE(m_dialogs->texts(), QStringList {QStringLiteral("There is no default printer currently selected")});
-    QCOMPARE(m_dialog->PrtComb1->count(), 0);
-    QVERIFY(m_dialog->focusWidget() != m_dialog->pAddr);
+    QTest::newRow("file picked") << true << false << QStringList();
+    QTest::newRow("choice cancelled") << false << false << QStringList();
+    QTest::newRow("full disk") << true << true
+                               << QStringList {QStringLiteral("PDF 파일을 저장하지 못했습니다: %1\n"
+                                                              "저장할 곳과 남은 공간을 확인하세요.")};
+}
 
-    // OK cannot run the report either: the same error, and no preview.
+void TestLabelDialog::pdfEntryWithoutPrinters()
+{
+    QFETCH(bool, pick);
+    QFETCH(bool, fullDisk);
+    QFETCH(QStringList, boxes);
+
+    SmallFileSystem disk;
+    if (fullDisk && !disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = fullDisk ? disk.path() : m_dir->path();
+    const QString file = folder + QStringLiteral("/라벨.pdf");
+    const QByteArray earlier("the label printed last week");
+    if (fullDisk) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size());
+        old.close();
+        QVERIFY(disk.fill());
+    }
+    for (QString &box : boxes)
+        box = box.arg(file);
+
+    auto printers = std::make_unique<PdfPrinters>(QStringList(), QString(), m_dir->path());
+    *printers->pdfFile = pick ? file : QString();
+    const auto choices = printers->pdfChoices;
+    m_dialog = std::make_unique<TMainf>(std::move(printers));
+    m_dialog->showSettings(hostSettings());
+    m_dialog->show();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+
+    // Nothing to complain about: the "PDF" entry is there and chosen.
+    QVERIFY(m_dialogs->shown.isEmpty());
+    QCOMPARE(m_dialog->PrtComb1->count(), 1);
+    QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("PDF"));
+    QCOMPARE(m_dialog->focusWidget(), m_dialog->pAddr);
+
+    bool previewStaysOpen = false;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *preview) {
+                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
+                              previewStaysOpen = preview->isVisible();
+                              preview->close();
+                          }}});
     m_dialog->button_OK->click();
-    QCOMPARE(m_dialogs->shown.size(), 2);
-    QCOMPARE(m_dialogs->shown.last().text, QStringLiteral("There is no default printer currently selected"));
-    QCOMPARE(previewWindows(), 0);
-    QVERIFY(m_dialog->isVisible());
+
+    QVERIFY(script.finished());
+    QVERIFY(previewStaysOpen);
+    QCOMPARE(*choices, 1);
+    QCOMPARE(m_dialogs->texts(), boxes);
+    if (fullDisk) {
+        // The old file is kept whole; nothing half-written beside it.
+        QCOMPARE(readFile(file), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2); // the file and the filler
+    } else if (!pick) {
+        QVERIFY(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    } else {
+        QCOMPARE(pdf::pageCount(file), 1);
+        const QString text = pdf::text(file);
+        QVERIFY2(text.contains(QStringLiteral("서울 강남구 역삼동 123-4")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("홍길동(귀하)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("135-080")), qPrintable(text));
+    }
 }
 
 void TestLabelDialog::enterWalksByTag_data()
@@ -195,13 +276,18 @@ void TestLabelDialog::enterWalksByTag()
     openDialog();
 
     QWidget *start = m_dialog->findChild<QWidget *>(from);
-    if (auto *combo = qobject_cast<QComboBox *>(start))
-        start = combo->lineEdit();
-    start->setFocus();
-    QTest::keyClick(start, Qt::Key_Return);
+    start->setFocus(Qt::TabFocusReason);
+    const QString startText = textOf(start);
+    // Keys go where a user's keys go: to the widget that has the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     QWidget *expected = m_dialog->findChild<QWidget *>(to);
-    QCOMPARE(m_dialog->focusWidget(), expected);
+    QCOMPARE(QApplication::focusWidget(), expected);
+    // Typing on lands in the next field, not in the one that was left.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    if (start != expected)
+        QCOMPARE(textOf(start), startText);
+    QVERIFY2(textOf(expected).contains(u'9'), qPrintable(textOf(expected)));
     // Enter presses no button: no preview, the dialog stays open.
     QCOMPARE(previewWindows(), 0);
     QVERIFY(m_dialog->isVisible());
@@ -265,9 +351,9 @@ void TestLabelDialog::previewAndPrint()
     QCOMPARE(previewWindows(), 0);
     QVERIFY(m_dialog->isVisible());
 
-    // The preview's run and the two prints, all on the current printer.
-    QCOMPARE(m_jobs->size(), 3);
-    for (qsizetype i = 1; i < m_jobs->size(); ++i) {
+    // The two prints, both on the current printer.
+    QCOMPARE(m_jobs->size(), 2);
+    for (qsizetype i = 0; i < m_jobs->size(); ++i) {
         const PdfPrinters::Job &job = m_jobs->at(i);
         QCOMPARE(job.printer, QStringLiteral("Label B"));
         QCOMPARE(pdf::pageCount(job.file), 1);
@@ -301,10 +387,36 @@ void TestLabelDialog::printerChoice()
     m_dialog->button_OK->click();
 
     QVERIFY(script.finished());
-    QCOMPARE(m_jobs->size(), 2);
+    QCOMPARE(m_jobs->size(), 1);
     QCOMPARE(m_jobs->at(0).printer, printedOn);
-    QCOMPARE(m_jobs->at(1).printer, printedOn);
     QCOMPARE(m_dialog->printers().currentName(), printedOn);
+}
+
+void TestLabelDialog::refusedJobIsReported()
+{
+    auto printers = std::make_unique<PdfPrinters>(kPrinters, QStringLiteral("Label B"), m_dir->path());
+    *printers->refuseJobs = true;
+    m_jobs = printers->jobs;
+    m_dialog = std::make_unique<TMainf>(std::move(printers));
+    m_dialog->showSettings(hostSettings());
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+
+    bool previewStaysOpen = false;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *preview) {
+                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
+                              previewStaysOpen = preview->isVisible();
+                              preview->close();
+                          }}});
+    m_dialog->button_OK->click();
+
+    QVERIFY(script.finished());
+    QCOMPARE(m_dialogs->texts(),
+             QStringList {QStringLiteral("'Label B' 프린터가 인쇄 작업을 받지 않아 라벨이 인쇄되지 않았습니다.\n"
+                                         "프린터의 상태를 확인하세요.")});
+    QCOMPARE(m_dialogs->shown.first().icon, MessageIcon::Critical);
+    QVERIFY(previewStaysOpen);
+    QVERIFY(m_jobs->isEmpty());
 }
 
 void TestLabelDialog::shiftThatIsNoNumber()

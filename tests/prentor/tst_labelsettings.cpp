@@ -1,5 +1,5 @@
-// The label section of the settings file: which names lead to a file of
-// the program folder, what is read from a file the host wrote, and the
+// The label section of the settings file: which names lead to a settings
+// file of the program folder, what is read from a file the host wrote, and the
 // font and shifts written back and read again.
 
 #include "Cp949Text.h"
@@ -47,6 +47,9 @@ void TestLabelSettings::settingsPath_data()
 
     QTest::newRow("program's file") << "Pelvaro.ini" << true;
     QTest::newRow("other plain name") << "label settings.ini" << true;
+    QTest::newRow("the program itself") << "Pelvaro" << false;
+    QTest::newRow("another kind of file") << "Pelvaro.ini.bak" << false;
+    QTest::newRow("only the ending") << ".ini" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("dot") << "." << false;
     QTest::newRow("dot dot") << ".." << false;
@@ -67,7 +70,7 @@ void TestLabelSettings::settingsPath()
         QVERIFY(accepted);
     } catch (const PlatformError &e) {
         QVERIFY2(!accepted, qPrintable(e.message()));
-        QVERIFY(e.message().contains(QStringLiteral("settings file name")));
+        QCOMPARE(e.message(), QStringLiteral("설정 파일 이름이 올바르지 않아 라벨 인쇄 창을 열 수 없습니다."));
     }
 }
 
