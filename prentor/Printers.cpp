@@ -116,7 +116,8 @@ QString Printers::choosePdfFile() const
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(heapText("PDF (*.pdf)"));
     dialog.setDefaultSuffix(heapText("pdf"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
     dialog.selectFile(heapText("DM라벨.pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
