@@ -101,6 +101,10 @@ private slots:
 private:
     // A dialog on printers that print into m_dir, filled and shown.
     void openDialog(const QStringList &printers = kPrinters, const QString &defaultPrinter = QStringLiteral("Label B"));
+    void openDialog(std::unique_ptr<PdfPrinters> printers);
+    // OK, one press of the preview's print button, and the preview closed.
+    // Answers whether the preview was still open after the press.
+    bool printOnceFromPreview();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingDialogs> m_dialogs;
@@ -131,14 +135,30 @@ void TestLabelDialog::cleanup()
 
 void TestLabelDialog::openDialog(const QStringList &printers, const QString &defaultPrinter)
 {
-    auto pdfPrinters = std::make_unique<PdfPrinters>(printers, defaultPrinter, m_dir->path());
-    m_jobs = pdfPrinters->jobs;
-    m_dialog = std::make_unique<TMainf>(std::move(pdfPrinters));
+    openDialog(std::make_unique<PdfPrinters>(printers, defaultPrinter, m_dir->path()));
+}
+
+void TestLabelDialog::openDialog(std::unique_ptr<PdfPrinters> printers)
+{
+    m_jobs = printers->jobs;
+    m_dialog = std::make_unique<TMainf>(std::move(printers));
     m_dialog->showSettings(hostSettings());
     m_dialog->move(200, 150);
     m_dialog->show();
     m_dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+}
+
+bool TestLabelDialog::printOnceFromPreview()
+{
+    bool previewStaysOpen = false;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *preview) {
+                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
+                              previewStaysOpen = preview->isVisible();
+                              preview->close();
+                          }}});
+    m_dialog->button_OK->click();
+    return script.finished() && previewStaysOpen;
 }
 
 void TestLabelDialog::showFillsTheDialog()
@@ -218,11 +238,7 @@ void TestLabelDialog::pdfEntryWithoutPrinters()
     auto printers = std::make_unique<PdfPrinters>(QStringList(), QString(), m_dir->path());
     *printers->pdfFile = pick ? file : QString();
     const auto choices = printers->pdfChoices;
-    m_dialog = std::make_unique<TMainf>(std::move(printers));
-    m_dialog->showSettings(hostSettings());
-    m_dialog->show();
-    m_dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    openDialog(std::move(printers));
 
     // Nothing to complain about: the "PDF" entry is there and chosen.
     QVERIFY(m_dialogs->shown.isEmpty());
@@ -230,16 +246,7 @@ void TestLabelDialog::pdfEntryWithoutPrinters()
     QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("PDF"));
     QCOMPARE(m_dialog->focusWidget(), m_dialog->pAddr);
 
-    bool previewStaysOpen = false;
-    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *preview) {
-                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
-                              previewStaysOpen = preview->isVisible();
-                              preview->close();
-                          }}});
-    m_dialog->button_OK->click();
-
-    QVERIFY(script.finished());
-    QVERIFY(previewStaysOpen);
+    QVERIFY(printOnceFromPreview());
     QCOMPARE(*choices, 1);
     QCOMPARE(m_dialogs->texts(), boxes);
     if (fullDisk) {
@@ -380,13 +387,7 @@ void TestLabelDialog::printerChoice()
     openDialog();
     m_dialog->PrtComb1->setEditText(chosen);
 
-    WindowScript script({{QStringLiteral("prevUntf"), [](QWidget *preview) {
-                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
-                              preview->close();
-                          }}});
-    m_dialog->button_OK->click();
-
-    QVERIFY(script.finished());
+    QVERIFY(printOnceFromPreview());
     QCOMPARE(m_jobs->size(), 1);
     QCOMPARE(m_jobs->at(0).printer, printedOn);
     QCOMPARE(m_dialog->printers().currentName(), printedOn);
@@ -396,26 +397,13 @@ void TestLabelDialog::refusedJobIsReported()
 {
     auto printers = std::make_unique<PdfPrinters>(kPrinters, QStringLiteral("Label B"), m_dir->path());
     *printers->refuseJobs = true;
-    m_jobs = printers->jobs;
-    m_dialog = std::make_unique<TMainf>(std::move(printers));
-    m_dialog->showSettings(hostSettings());
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    openDialog(std::move(printers));
 
-    bool previewStaysOpen = false;
-    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *preview) {
-                              static_cast<TprevUntf *>(preview)->PrtBtn->click();
-                              previewStaysOpen = preview->isVisible();
-                              preview->close();
-                          }}});
-    m_dialog->button_OK->click();
-
-    QVERIFY(script.finished());
+    QVERIFY(printOnceFromPreview());
     QCOMPARE(m_dialogs->texts(),
              QStringList {QStringLiteral("'Label B' 프린터가 인쇄 작업을 받지 않아 라벨이 인쇄되지 않았습니다.\n"
                                          "프린터의 상태를 확인하세요.")});
     QCOMPARE(m_dialogs->shown.first().icon, MessageIcon::Critical);
-    QVERIFY(previewStaysOpen);
     QVERIFY(m_jobs->isEmpty());
 }
 
