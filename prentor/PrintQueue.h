@@ -1,8 +1,8 @@
 #pragma once
 // Hands a finished PDF to a print queue of the system's print service and
-// tells whether the queue took the job. A queue that is stopped, refuses
-// jobs or cannot be reached answers here, at once, instead of the label
-// silently going nowhere.
+// tells whether the queue took the job. A queue that refuses jobs, or a
+// print service that cannot be reached, answers here at once, instead of
+// the label silently going nowhere.
 
 #include <QByteArray>
 #include <QString>
