@@ -6,7 +6,6 @@
 #include "TrundLib.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QThread>
 
@@ -24,13 +23,6 @@ qint32 dateNumber(const QString &text)
     if (!ok || digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
         throw PlatformError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
     return value;
-}
-
-bool hasWriteBit(const QString &path)
-{
-    // WriteUser is left out: it answers for the current user, who may be root.
-    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return QFile::permissions(path) & anyWrite;
 }
 
 quint32 monotonicTicks()
@@ -79,11 +71,10 @@ QString ReadIniStr(const QString &fileName, const QString &section, const QStrin
 void WriteIniStr(const QString &fileName, const QString &section, const QString &key,
                  const QString &value)
 {
+    // A file without a write bit, a full disk or a refusing folder: the
+    // file stays as it was.
     IniFile ini(programFile(fileName));
-    // The permission bits decide: a privileged user may write any file,
-    // but a file without a write bit stays as it is.
-    const bool readOnly = QFileInfo::exists(ini.path()) && !hasWriteBit(ini.path());
-    if (readOnly || !ini.write(section, key, value))
+    if (!ini.write(section, key, value))
         throw PlatformError(QStringLiteral("Unable to write to ") + ini.path());
 }
 

@@ -1,11 +1,89 @@
 #include "IniFile.h"
 #include "Cp949Text.h"
+#include "SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
 
 namespace {
+
+// The file as stored: each line's bytes and its line end ("\r\n", "\n", or
+// nothing after a last line without one), and the line's text for lookups.
+struct Lines {
+    QList<QByteArray> bytes;
+    QList<QByteArray> ends;
+    QStringList texts;
+    // New lines end like the file's first line; a new file gets "\r\n".
+    QByteArray newLineEnd = "\r\n";
+
+    qsizetype size() const { return texts.size(); }
+
+    void replace(qsizetype i, const QString &text)
+    {
+        bytes[i] = cp949::encode(text);
+        texts[i] = text;
+    }
+
+    void insert(qsizetype at, const QString &text)
+    {
+        // A last line without a line end gets one before a line follows it.
+        if (at > 0 && ends[at - 1].isEmpty())
+            ends[at - 1] = newLineEnd;
+        bytes.insert(at, cp949::encode(text));
+        ends.insert(at, newLineEnd);
+        texts.insert(at, text);
+    }
+
+    void removeAt(qsizetype i)
+    {
+        bytes.removeAt(i);
+        ends.removeAt(i);
+        texts.removeAt(i);
+    }
+
+    QByteArray joined() const
+    {
+        QByteArray all;
+        for (qsizetype i = 0; i < size(); ++i)
+            all += bytes[i] + ends[i];
+        return all;
+    }
+};
+
+Lines splitLines(const QByteArray &file)
+{
+    Lines lines;
+    bool lineEndKnown = false;
+    qsizetype start = 0;
+    while (start < file.size()) {
+        qsizetype next = file.indexOf('\n', start);
+        qsizetype end = next;
+        if (next < 0) {
+            next = end = file.size();
+        } else {
+            if (end > start && file[end - 1] == '\r')
+                --end;
+            ++next;
+        }
+        lines.bytes << file.mid(start, end - start);
+        lines.ends << file.mid(end, next - end);
+        if (!lineEndKnown && !lines.ends.last().isEmpty()) {
+            lines.newLineEnd = lines.ends.last();
+            lineEndKnown = true;
+        }
+        start = next;
+    }
+    for (qsizetype i = 0; i < lines.bytes.size(); ++i) {
+        QByteArrayView text = lines.bytes[i];
+        // An editor's UTF-8 mark must not hide the first section.
+        if (i == 0 && text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        lines.texts << cp949::decode(text);
+    }
+    return lines;
+}
 
 struct Position {
     qsizetype sectionLine = -1; // the "[section]" line
@@ -13,14 +91,9 @@ struct Position {
     qsizetype sectionEnd = -1;  // one past the last line of the section
 };
 
-QStringView trimmed(QStringView s)
-{
-    return s.trimmed();
-}
-
 bool isSectionHeader(QStringView line, QString *name)
 {
-    const QStringView t = trimmed(line);
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'['))
         return false;
     const qsizetype close = t.indexOf(u']');
@@ -34,7 +107,7 @@ bool isSectionHeader(QStringView line, QString *name)
 // Splits "key=value"; false for lines without '=' and comments.
 bool splitEntry(QStringView line, QStringView *key, QStringView *value)
 {
-    const QStringView t = trimmed(line);
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';'))
         return false;
     const qsizetype eq = t.indexOf(u'=');
@@ -78,6 +151,30 @@ Position locate(const QStringList &lines, const QString &section, const QString 
     return pos;
 }
 
+// The file's lines; none for a missing file, nullopt when it exists but
+// cannot be read.
+std::optional<Lines> readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Lines();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return splitLines(file.readAll());
+}
+
+bool writeLines(const QString &path, const Lines &lines)
+{
+    // The permission bits decide, not access() (nor WriteUser, which comes
+    // from it): root may write anything, yet a file without any write bit is
+    // meant to stay as it is.
+    const QFileInfo info(path);
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() && !(info.permissions() & anyWrite))
+        return false;
+    return SafeSave::writeWhole(path, lines.joined(), SafeSave::kPrivate);
+}
+
 } // namespace
 
 IniFile::IniFile(QString path)
@@ -85,46 +182,9 @@ IniFile::IniFile(QString path)
 {
 }
 
-std::optional<QStringList> IniFile::readLines() const
-{
-    QFile file(m_path);
-    if (!file.exists())
-        return QStringList();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QString text = cp949::decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool IniFile::writeLines(const QStringList &lines)
-{
-    // The permission bits decide, not access() (nor WriteUser, which comes
-    // from it): root may write anything, yet a file without any write bit is
-    // meant to stay as it is.
-    const QFileInfo info(m_path);
-    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() && !(info.permissions() & anyWrite))
-        return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += cp949::encode(line);
-        bytes += "\r\n";
-    }
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
-
 QString IniFile::read(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const QStringList lines = readLines().value_or(QStringList());
+    const QStringList lines = readLines(m_path).value_or(Lines()).texts;
     const Position pos = locate(lines, section, key);
     if (pos.keyLine < 0)
         return defaultValue;
@@ -135,12 +195,12 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    return locate(readLines().value_or(QStringList()), section, key).keyLine >= 0;
+    return locate(readLines(m_path).value_or(Lines()).texts, section, key).keyLine >= 0;
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
-    const QStringList lines = readLines().value_or(QStringList());
+    const QStringList lines = readLines(m_path).value_or(Lines()).texts;
     const Position pos = locate(lines, section, {});
     QStringList result;
     if (pos.sectionLine < 0)
@@ -160,37 +220,37 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return false;
     // A file that exists but cannot be read must not be replaced by one entry.
-    std::optional<QStringList> current = readLines();
+    std::optional<Lines> current = readLines(m_path);
     if (!current)
         return false;
-    QStringList &lines = *current;
-    const Position pos = locate(lines, section, key);
+    Lines &lines = *current;
+    const Position pos = locate(lines.texts, section, key);
     const QString entry = key + u'=' + value;
     if (pos.keyLine >= 0) {
-        lines[pos.keyLine] = entry;
+        lines.replace(pos.keyLine, entry);
     } else if (pos.sectionLine >= 0) {
         // After the section's last entry, before trailing blank lines.
         qsizetype at = pos.sectionEnd;
-        while (at > pos.sectionLine + 1 && lines[at - 1].trimmed().isEmpty())
+        while (at > pos.sectionLine + 1 && lines.texts[at - 1].trimmed().isEmpty())
             --at;
         lines.insert(at, entry);
     } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << u'[' + section + u']' << entry;
+        if (lines.size() > 0 && !lines.texts.last().trimmed().isEmpty())
+            lines.insert(lines.size(), QString());
+        lines.insert(lines.size(), u'[' + section + u']');
+        lines.insert(lines.size(), entry);
     }
-    return writeLines(lines);
+    return writeLines(m_path, lines);
 }
 
 bool IniFile::remove(const QString &section, const QString &key)
 {
-    std::optional<QStringList> current = readLines();
+    std::optional<Lines> current = readLines(m_path);
     if (!current)
         return false;
-    QStringList &lines = *current;
-    const Position pos = locate(lines, section, key);
+    const Position pos = locate(current->texts, section, key);
     if (pos.keyLine < 0)
         return true;
-    lines.removeAt(pos.keyLine);
-    return writeLines(lines);
+    current->removeAt(pos.keyLine);
+    return writeLines(m_path, *current);
 }

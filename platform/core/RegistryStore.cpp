@@ -1,13 +1,13 @@
 #include "RegistryStore.h"
 #include "PlatformError.h"
 #include "ProgramFolder.h"
+#include "SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -107,13 +107,7 @@ bool save(const QString &filePath, const Keys &keys)
     }
     QJsonObject root;
     root.insert(u"keys", stored);
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return SafeSave::writeWhole(filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), SafeSave::kPrivate);
 }
 
 // Adds the key and every missing parent; true when something was added.

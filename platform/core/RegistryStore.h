@@ -6,10 +6,12 @@
 // are texts.
 //
 // Everything is kept in one JSON file, by default "registry.dat" in the
-// program folder. Every change is saved at once through QSaveFile. A file
-// without any write permission bit is treated as read-only (also for root):
-// a refused change raises PlatformError from the write calls, and makes
-// openKey(..., true) fail when the key would have to be created.
+// program folder. Every change is saved at once, the file written whole or
+// not at all (a full disk keeps the old one) and readable and writable by
+// its owner only. A file without any write permission bit is treated as
+// read-only (also for root). A refused or failed change raises
+// PlatformError from writeString, makes deleteValue answer false, and
+// makes openKey(..., true) fail when the key would have to be created.
 
 #include <QString>
 #include <QStringList>

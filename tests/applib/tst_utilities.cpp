@@ -3,10 +3,12 @@
 
 #include "Cp949Text.h"
 #include "PlatformError.h"
+#include "SmallFileSystem.h"
 #include "TempProgramFolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -64,6 +66,7 @@ private slots:
     void writeIniStrCreatesFileInProgramFolder();
     void iniTextIsCodePage949();
     void writeIniStrToReadOnlyFileRaises();
+    void writeIniStrOnFullDiskKeepsFile();
 
     void delayWaitsAndProcessesEvents();
     void delayAcrossTickWrap();
@@ -195,6 +198,27 @@ void TestUtilities::writeIniStrToReadOnlyFileRaises()
     QCOMPARE(contentsOf(path), before);
     QCOMPARE(ReadIniStr(kIni, QStringLiteral("Prentor"), QStringLiteral("DmName"), QString()),
              QStringLiteral("홍길동"));
+}
+
+void TestUtilities::writeIniStrOnFullDiskKeepsFile()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QByteArray previousHome = qgetenv("PELVARO_HOME");
+    qputenv("PELVARO_HOME", QFile::encodeName(disk.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("PELVARO_HOME", previousHome); });
+
+    const QString path = disk.filePath(kIni);
+    WriteIniStr(kIni, QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("SYSDBA"));
+    WriteIniStr(kIni, QStringLiteral("ZipList"), QStringLiteral("BkupDir"), QStringLiteral("/home/user/backup"));
+    const QByteArray before = contentsOf(path);
+    QVERIFY(disk.fill());
+
+    QCOMPARE(errorOf([] { WriteIniStr(kIni, QStringLiteral("ZipList"), QStringLiteral("BkupDir"),
+                                      QStringLiteral("/mnt/usb")); }),
+             QStringLiteral("Unable to write to ") + path);
+    QCOMPARE(contentsOf(path), before);
 }
 
 void TestUtilities::delayWaitsAndProcessesEvents()

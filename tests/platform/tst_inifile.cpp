@@ -22,6 +22,12 @@ QByteArray readRaw(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The owner, group and other bits (without Qt's bits for the running user).
+QFile::Permissions modeBits(const QString &path)
+{
+    return QFile::permissions(path) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 const QByteArray kFixture = "; Pelvaro settings\r\n"
                             "[Database]\r\n"
                             "User = SYSDBA \r\n"
@@ -43,7 +49,9 @@ private slots:
     void write_data();
     void write();
     void writeCreatesFile();
-    void writeKeepsPermissions();
+    void writeKeepsOtherLinesByteForByte_data();
+    void writeKeepsOtherLinesByteForByte();
+    void fileIsPrivate();
     void readOnlyFileIsNotWritten();
     void lineBreakIsRefused();
     void cp949OnDisk();
@@ -133,13 +141,67 @@ void TestIniFile::writeCreatesFile()
     QCOMPARE(readRaw(path), QByteArray("[Prentor]\r\nDmFont=\xB1\xBC\xB8\xB2\r\n"));
 }
 
-void TestIniFile::writeKeepsPermissions()
+void TestIniFile::writeKeepsOtherLinesByteForByte_data()
 {
-    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-    QVERIFY(QFile::setPermissions(m_path, mode));
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray seoulUtf8 = QStringLiteral("서울 강남구").toUtf8();
+    const QByteArray memo949 = cp949::encode(u"; 메모");
+    const QByteArray busan949 = cp949::encode(u"부산");
+
+    QTest::newRow("line saved as UTF-8 by an editor")
+        << "[Prentor]\r\nDmAddr=" + seoulUtf8 + "\r\nDmName=a\r\n" << "Prentor" << "DmName" << "b"
+        << "[Prentor]\r\nDmAddr=" + seoulUtf8 + "\r\nDmName=b\r\n";
+    // The key is found in a line that is no code-page-949 text, so the
+    // value is replaced rather than added a second time.
+    QTest::newRow("ASCII key of a UTF-8 line")
+        << "[Prentor]\r\nDmAddr=" + seoulUtf8 + "\r\nDmName=a\r\n" << "Prentor" << "dmaddr" << "부산"
+        << "[Prentor]\r\ndmaddr=" + busan949 + "\r\nDmName=a\r\n";
+    QTest::newRow("LF line ends, also for the new line")
+        << "[Database]\nUser=SYSDBA\n" + memo949 + "\n\n[ZipList]\nBkFolder=" + seoulUtf8 + "\n"
+        << "Database" << "Password" << "부산"
+        << "[Database]\nUser=SYSDBA\n" + memo949 + "\nPassword=" + busan949 + "\n\n[ZipList]\nBkFolder="
+               + seoulUtf8 + "\n";
+    QTest::newRow("UTF-8 mark before the first section")
+        << "\xEF\xBB\xBF[Database]\r\nUser=SYSDBA\r\n[" + seoulUtf8 + "]\r\nG=" + seoulUtf8 + "\r\n"
+        << "Database" << "User" << "admin"
+        << "\xEF\xBB\xBF[Database]\r\nUser=admin\r\n[" + seoulUtf8 + "]\r\nG=" + seoulUtf8 + "\r\n";
+    QTest::newRow("last line without a line end")
+        << QByteArray("[ZipList]\r\nBkFolder=/home/a") << "ZipList" << "BkFile" << "PlvkBkup.Zip"
+        << QByteArray("[ZipList]\r\nBkFolder=/home/a\r\nBkFile=PlvkBkup.Zip\r\n");
+    QTest::newRow("replaced line keeps its own line end")
+        << QByteArray("[A]\r\nx=1\ny=2") << "A" << "y" << "3" << QByteArray("[A]\r\nx=1\ny=3");
+}
+
+void TestIniFile::writeKeepsOtherLinesByteForByte()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    writeRaw(m_path, before);
     IniFile ini(m_path);
-    QVERIFY(ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("u")));
-    QCOMPARE(QFile::permissions(m_path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
+    QVERIFY(ini.write(section, key, value));
+    QCOMPARE(readRaw(m_path), after);
+    QCOMPARE(ini.read(section, key), value);
+}
+
+void TestIniFile::fileIsPrivate()
+{
+    // The settings hold the database password.
+    const QString created = m_dir.filePath(QStringLiteral("created.ini"));
+    QVERIFY(IniFile(created).write(QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("p")));
+    QCOMPARE(modeBits(created), QFile::ReadOwner | QFile::WriteOwner);
+
+    // One that others could read is narrowed by the next write.
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("u")));
+    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestIniFile::readOnlyFileIsNotWritten()
