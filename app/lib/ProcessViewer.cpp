@@ -118,6 +118,10 @@ void ProcessViewer::RefreshProcessList()
 
 const TProcessInfo *ProcessViewer::firstMatch(const QString &upperName) const
 {
+    // Every name contains the empty one: a path without a file name (a
+    // folder, a drive) must name no process rather than all of them.
+    if (upperName.isEmpty())
+        return nullptr;
     for (const TProcessInfo &info : m_table) {
         if (info.ExeFile.contains(upperName))
             return &info;
@@ -136,14 +140,18 @@ bool ProcessViewer::isListed(qint64 processId) const
 
 bool ProcessViewer::IsProcessRunning(const QString &path)
 {
-    if (path.isEmpty())
+    const QString name = upperFileName(path);
+    if (name.isEmpty())
         return false;
     RefreshProcessList();
-    return firstMatch(upperFileName(path)) != nullptr;
+    return firstMatch(name) != nullptr;
 }
 
 bool ProcessViewer::KillProcess(qint64 processId)
 {
+    // The system's first process and this program are never ended from here.
+    if (processId <= 1 || processId == QCoreApplication::applicationPid())
+        return false;
     RefreshProcessList();
     const TProcessInfo *info = nullptr;
     for (const TProcessInfo &candidate : m_table) {
@@ -178,9 +186,9 @@ bool ProcessViewer::KillProcess(qint64 processId)
 
 bool ProcessViewer::KillProcessByName(const QString &path, bool all)
 {
-    if (path.isEmpty())
-        return false;
     const QString name = upperFileName(path);
+    if (name.isEmpty())
+        return false;
     RefreshProcessList();
     if (!all) {
         const TProcessInfo *match = firstMatch(name);

@@ -52,15 +52,17 @@ public:
     const QList<TProcessInfo> &ProcessTable() const { return m_table; }
 
     // Whether a process whose upper-case executable name contains the
-    // upper-case file name of path runs; an empty path gives false.
+    // upper-case file name of path runs; a path without a file name (empty,
+    // a folder, a drive) gives false.
     bool IsProcessRunning(const QString &path);
     // Ends a process of the current user and waits (events keep being
     // processed) until it is gone or the wait is over. True when it is gone;
-    // a process of another user is never signalled and answers false.
+    // a process of another user, process 1 and this program itself are
+    // never signalled and answer false.
     bool KillProcess(qint64 processId);
     // Ends the first matching process, or with all every one of them in
-    // turn, stopping at the first that does not go. False on an empty path
-    // or when a process stayed; no match at all answers true.
+    // turn, stopping at the first that does not go. False on a path without
+    // a file name or when a process stayed; no match at all answers true.
     bool KillProcessByName(const QString &path, bool all);
 
 private:

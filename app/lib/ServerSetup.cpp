@@ -1,4 +1,5 @@
 #include "ServerSetup.h"
+#include "ChildProcess.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "PlatformError.h"
@@ -9,8 +10,7 @@
 #include "SqlWaitCursor.h"
 #include "TrundLib.h"
 
-#include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -61,11 +61,11 @@ std::optional<ServerCommand> serverStartCommand(const ServerPaths &paths, bool w
 void startDbServer(ProcessViewer &viewer, const ServerPaths &paths, bool wow64)
 {
     const std::optional<ServerCommand> command = serverStartCommand(
-        paths, wow64, PlatformInfo::captionHeight(), [](const QString &path) { return QFile::exists(path); },
+        paths, wow64, PlatformInfo::captionHeight(), [](const QString &path) { return QFileInfo(path).isFile(); },
         [&viewer](const QString &path) { return viewer.IsProcessRunning(path); });
     // Nothing waits for the server: the connection timer is the only delay.
     if (command)
-        QProcess::startDetached(command->program, command->arguments);
+        ChildProcess::startDetached(command->program, command->arguments);
 }
 
 void SetUpDbServer(RegistryStore &registry, bool vistaOr7)

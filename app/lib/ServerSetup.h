@@ -38,7 +38,8 @@ std::optional<ServerCommand> serverStartCommand(const ServerPaths &paths, bool w
                                                 const std::function<bool(const QString &)> &fileExists,
                                                 const std::function<bool(const QString &)> &isRunning);
 
-// Starts the server (detached, no shell) when serverStartCommand says so.
+// Starts the server (detached, no shell, without our open files) when
+// serverStartCommand says so.
 void startDbServer(ProcessViewer &viewer, const ServerPaths &paths, bool wow64);
 
 // The server's entries in the registry store. On Vista/7 only the run

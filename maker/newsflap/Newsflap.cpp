@@ -1,6 +1,7 @@
 // Newsflap: the web-page window. The page opens in the desktop's browser;
 // the window geometry that callers pass is accepted and not used.
 
+#include "ChildProcess.h"
 #include "Cp949Text.h"
 #include "PlatformError.h"
 #include "StandIn.h"
@@ -28,6 +29,9 @@ void openAddress(const char *address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || !isOpenableScheme(scheme))
         throw PlatformError(QString::fromUtf8("이 주소는 열 수 없습니다 (http, https, file 주소만 엽니다)."));
+    // The desktop's handler is a program of its own: it must not get the
+    // open database.
+    ChildProcess::keepOpenFilesFromChildren();
     if (!QDesktopServices::openUrl(url))
         throw PlatformError(QString::fromUtf8("웹 브라우저를 열 수 없습니다."));
 }

@@ -6,11 +6,16 @@
 #include "RecordingDialogs.h"
 #include "RegistryStore.h"
 #include "ServerSetup.h"
+#include "SmallFileSystem.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +60,12 @@ QByteArray contentsOf(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The owner, group and other bits (without Qt's bits for the running user).
+QFile::Permissions modeBits(const QString &path)
+{
+    return QFile::permissions(path) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 // Boxes and beeps in the order they came.
 class EventLog final : public Dialogs, public Beeper
 {
@@ -93,9 +104,12 @@ private slots:
     void registryStoreKeepsKeysAndValues();
     void registryStoreRefusesChangesToReadOnlyFile();
     void registryStoreLeavesDamagedFileAlone();
+    void registryStoreOnFullDiskKeepsFile();
+    void registryStoreIsPrivate();
 
     void serverStartCommand_data();
     void serverStartCommand();
+    void serverStartsWithoutOurFiles();
 
     void setUpWritesEntriesOnceOnly();
     void setUpRewritesDifferingInstance();
@@ -107,6 +121,9 @@ private slots:
     void stopDbServers_data();
     void stopDbServers();
     void killByNameStopsAtProcessThatStays();
+    void serverPathWithoutFileNameMatchesNothing_data();
+    void serverPathWithoutFileNameMatchesNothing();
+    void neverEndsProcessOneOrItself();
 
     void connectDatabase_data();
     void connectDatabase();
@@ -176,6 +193,35 @@ void TestServerSetup::registryStoreLeavesDamagedFileAlone()
     QCOMPARE(contentsOf(storeFile()), QByteArray("{ not json"));
 }
 
+void TestServerSetup::registryStoreOnFullDiskKeepsFile()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString file = disk.filePath(QStringLiteral("registry.dat"));
+    put(file, kRunKey, QStringLiteral("InterBaseServer"), kRunEntry);
+    const QByteArray before = contentsOf(file);
+    QVERIFY(disk.fill());
+
+    RegistryStore store(file);
+    QVERIFY(!store.openKey(kPortsKey, true));
+    QVERIFY(store.openKey(kRunKey, false));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, store.writeString(QStringLiteral("Other"), QStringLiteral("other.exe")));
+    QVERIFY(!store.deleteValue(QStringLiteral("InterBaseServer")));
+    QCOMPARE(contentsOf(file), before);
+    QCOMPARE(valueOf(file, kRunKey, QStringLiteral("InterBaseServer")), kRunEntry);
+}
+
+void TestServerSetup::registryStoreIsPrivate()
+{
+    put(storeFile(), kRunKey, QStringLiteral("InterBaseServer"), kRunEntry);
+    QCOMPARE(modeBits(storeFile()), QFile::ReadOwner | QFile::WriteOwner);
+    // One that others could read is narrowed by the next change.
+    QVERIFY(QFile::setPermissions(storeFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    put(storeFile(), kRunKey, QStringLiteral("Other"), QStringLiteral("other.exe"));
+    QCOMPARE(modeBits(storeFile()), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void TestServerSetup::serverStartCommand_data()
 {
     QTest::addColumn<bool>("wow64");
@@ -215,6 +261,36 @@ void TestServerSetup::serverStartCommand()
         QCOMPARE(command->program, program);
         QCOMPARE(command->arguments, arguments);
     }
+}
+
+void TestServerSetup::serverStartsWithoutOurFiles()
+{
+    // Open as the database engine keeps its file: passed on to children
+    // unless kept back. A high number that the shell below never takes.
+    constexpr int kDatabase = 200;
+    const int opened = ::open(QFile::encodeName(storeFile()).constData(), O_RDWR | O_CREAT, 0600);
+    QVERIFY(opened >= 0);
+    QCOMPARE(::dup2(opened, kDatabase), kDatabase);
+    ::close(opened);
+    const auto closeDatabase = qScopeGuard([] { ::close(kDatabase); });
+
+    // A stand-in server that writes down its arguments and whether it was
+    // given the file; the report appears whole once the server has run.
+    const QString server = m_dir->filePath(QStringLiteral("fbserver"));
+    const QString report = server + QStringLiteral(".report");
+    QFile script(server);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "if [ -e /proc/$$/fd/" + QByteArray::number(kDatabase) + " ]; then got=inherited; else got=none; fi\n"
+                 "echo \"$* $got\" > \"$0.part\"\n"
+                 "mv \"$0.part\" \"$0.report\"\n");
+    script.close();
+    QVERIFY(QFile::setPermissions(server, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    FakeProcesses processes; // no server runs
+    startDbServer(processViewer(), ServerPaths{server, server, server}, true);
+    QTRY_VERIFY(QFile::exists(report));
+    QCOMPARE(contentsOf(report), QByteArray("-a -n none\n"));
 }
 
 void TestServerSetup::setUpWritesEntriesOnceOnly()
@@ -292,21 +368,21 @@ void TestServerSetup::isProcessRunning()
 void TestServerSetup::stopDbServers_data()
 {
     QTest::addColumn<bool>("wow64");
-    QTest::addColumn<QStringList>("names"); // pids 1, 2, 3 ...
+    QTest::addColumn<QStringList>("names"); // pids 101, 102, 103 ...
     QTest::addColumn<QList<uint>>("owners");
     QTest::addColumn<QList<qint64>>("ended");
 
     const uint us = FakeProcesses::kOurUid;
     QTest::newRow("fbserver, then ibserver") << false << QStringList{"fbserver.exe", "ibserver.exe", "bash"}
-                                             << QList<uint>{us, us, us} << QList<qint64>{1, 2};
+                                             << QList<uint>{us, us, us} << QList<qint64>{101, 102};
     QTest::newRow("every fbserver") << false << QStringList{"fbserver.exe", "FBSERVER.EXE"} << QList<uint>{us, us}
-                                    << QList<qint64>{1, 2};
+                                    << QList<qint64>{101, 102};
     QTest::newRow("no fbserver: ibserver untouched") << false << QStringList{"ibserver.exe"} << QList<uint>{us}
                                                      << QList<qint64>{};
     QTest::newRow("64-bit system: ibserver untouched") << true << QStringList{"fbserver.exe", "ibserver.exe"}
-                                                       << QList<uint>{us, us} << QList<qint64>{1};
+                                                       << QList<uint>{us, us} << QList<qint64>{101};
     QTest::newRow("another user's server stays") << false << QStringList{"fbserver.exe", "ibserver.exe"}
-                                                 << QList<uint>{FakeProcesses::kOtherUid, us} << QList<qint64>{2};
+                                                 << QList<uint>{FakeProcesses::kOtherUid, us} << QList<qint64>{102};
 }
 
 void TestServerSetup::stopDbServers()
@@ -318,7 +394,7 @@ void TestServerSetup::stopDbServers()
 
     FakeProcesses processes;
     for (qsizetype i = 0; i < names.size(); ++i)
-        processes.add(names[i], i + 1, owners[i]);
+        processes.add(names[i], 101 + i, owners[i]);
     processViewer().setKillWait(50);
     ::StopDbServers(processViewer(), kPaths, wow64);
     QCOMPARE(processes.signalled, ended);
@@ -327,16 +403,56 @@ void TestServerSetup::stopDbServers()
 void TestServerSetup::killByNameStopsAtProcessThatStays()
 {
     FakeProcesses processes;
-    processes.add(QStringLiteral("fbserver.exe"), 1);
-    processes.add(QStringLiteral("fbserver.exe"), 2);
-    processes.add(QStringLiteral("fbserver.exe"), 3);
-    processes.stubborn.insert(2);
+    processes.add(QStringLiteral("fbserver.exe"), 101);
+    processes.add(QStringLiteral("fbserver.exe"), 102);
+    processes.add(QStringLiteral("fbserver.exe"), 103);
+    processes.stubborn.insert(102);
     processViewer().setKillWait(50);
 
     QVERIFY(!processViewer().KillProcessByName(kPaths.server32, true));
-    QCOMPARE(processes.signalled, (QList<qint64>{1, 2}));
+    QCOMPARE(processes.signalled, (QList<qint64>{101, 102}));
     QVERIFY(!processViewer().KillProcessByName(QString(), true));
     QVERIFY(processViewer().KillProcessByName(QStringLiteral("absent.exe"), true));
+}
+
+void TestServerSetup::serverPathWithoutFileNameMatchesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("folder") << "c:\\Program Files\\Firebird_2_0\\bin\\";
+    QTest::newRow("drive only") << "C:";
+    QTest::newRow("Linux folder") << "/opt/firebird/bin/";
+    QTest::newRow("empty") << "";
+}
+
+void TestServerSetup::serverPathWithoutFileNameMatchesNothing()
+{
+    QFETCH(QString, path);
+    FakeProcesses processes;
+    processes.add(QStringLiteral("systemd"), 1);
+    processes.add(QStringLiteral("bash"), 2);
+    processes.add(QStringLiteral("fbserver.exe"), 3);
+    processViewer().setKillWait(50);
+
+    QVERIFY(!processViewer().IsProcessRunning(path));
+    QVERIFY(!processViewer().KillProcessByName(path, true));
+    for (const bool wow64 : {false, true})
+        ::StopDbServers(processViewer(), ServerPaths{path, path, path}, wow64);
+    QVERIFY(processes.signalled.isEmpty());
+}
+
+void TestServerSetup::neverEndsProcessOneOrItself()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    FakeProcesses processes;
+    processes.add(QStringLiteral("fbserver.exe"), 1);
+    processes.add(QStringLiteral("fbserver.exe"), self);
+    processViewer().setKillWait(50);
+
+    QVERIFY(!processViewer().KillProcess(1));
+    QVERIFY(!processViewer().KillProcess(self));
+    QVERIFY(!processViewer().KillProcessByName(kPaths.server32, true));
+    ::StopDbServers(processViewer(), kPaths, false);
+    QVERIFY(processes.signalled.isEmpty());
 }
 
 void TestServerSetup::connectDatabase_data()

@@ -13,12 +13,16 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Answer = std::function<void(QWidget *)>;
 Q_DECLARE_METATYPE(Answer)
@@ -64,14 +68,22 @@ bool isLoaded(const QString &fileName)
 
 } // namespace
 
-// Takes the URLs that the desktop would have opened.
+// Takes the URLs that the desktop would have opened, and notes whether a
+// watched descriptor would have been kept from the handler started for it.
 class UrlCatcher : public QObject
 {
     Q_OBJECT
 public:
     QList<QUrl> opened;
+    int watchedFd = -1;
+    QList<bool> watchedKeptBack;
 public slots:
-    void open(const QUrl &url) { opened << url; }
+    void open(const QUrl &url)
+    {
+        opened << url;
+        if (watchedFd >= 0)
+            watchedKeptBack << ((::fcntl(watchedFd, F_GETFD) & FD_CLOEXEC) != 0);
+    }
 };
 
 class TestMakerStandIns : public QObject
@@ -86,6 +98,7 @@ private slots:
     void specialCharacters();
     void webPage_data();
     void webPage();
+    void webPageGetsNoneOfOurFiles();
 };
 
 void TestMakerStandIns::calculator_data()
@@ -252,6 +265,28 @@ void TestMakerStandIns::webPage()
         QVERIFY2(errors.first().contains(QStringLiteral("열 수 없습니다")), qPrintable(errors.first()));
     }
     QVERIFY(!isLoaded(QStringLiteral("Newsflap.so")));
+}
+
+void TestMakerStandIns::webPageGetsNoneOfOurFiles()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.linkFromBuild(QStringLiteral("Newsflap.so")));
+    // Open as the database engine keeps its file: without close-on-exec.
+    const int database = ::open(QFile::encodeName(folder.file(QStringLiteral("hAcunt.gdb"))).constData(),
+                                O_RDWR | O_CREAT, 0600);
+    QVERIFY(database > STDERR_FILENO);
+    const auto closeDatabase = qScopeGuard([&] { ::close(database); });
+
+    UrlCatcher catcher;
+    catcher.watchedFd = database;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+
+    using Webnote = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char *);
+    QVERIFY(makerCall<Webnote>(QStringLiteral("Newsflap.so"), "webnote", [](Webnote webnote) {
+        webnote(0, 720, 1014, 557, "http://www.example.test/help/pelvaro/pelvamain.htm");
+    }));
+    QCOMPARE(catcher.watchedKeptBack, QList<bool>{true});
 }
 
 QTEST_MAIN(TestMakerStandIns)
