@@ -1,6 +1,7 @@
 // The database server's start, registry entries and ending, the registry
 // store they live in, and the process table behind them.
 
+#include "FileModes.h"
 #include "FakeProcesses.h"
 #include "PlatformError.h"
 #include "RecordingDialogs.h"
@@ -58,12 +59,6 @@ QByteArray contentsOf(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The owner, group and other bits (without Qt's bits for the running user).
-QFile::Permissions modeBits(const QString &path)
-{
-    return QFile::permissions(path) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 // Boxes and beeps in the order they came.

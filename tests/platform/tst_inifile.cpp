@@ -1,5 +1,6 @@
 // Pelvaro.ini as the program, the plug-ins and the stand-ins share it.
 
+#include "FileModes.h"
 #include "Cp949Text.h"
 #include "IniFile.h"
 
@@ -20,12 +21,6 @@ QByteArray readRaw(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The owner, group and other bits (without Qt's bits for the running user).
-QFile::Permissions modeBits(const QString &path)
-{
-    return QFile::permissions(path) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 const QByteArray kFixture = "; Pelvaro settings\r\n"

@@ -1,5 +1,6 @@
 // Files written whole or not at all, and children that get none of our files.
 
+#include "FileModes.h"
 #include "ChildProcess.h"
 #include "SafeSave.h"
 #include "SmallFileSystem.h"
@@ -30,12 +31,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// The owner, group and other bits (without Qt's bits for the running user).
-QFile::Permissions modeBits(const QString &path)
-{
-    return QFile::permissions(path) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 } // namespace
