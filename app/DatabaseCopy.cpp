@@ -1,57 +1,79 @@
 #include "DatabaseCopy.h"
 
+#include "DatabaseTarget.h"
 #include "PlatformError.h"
+#include "SafeSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cstdio>
+namespace {
 
-DatabaseCopy::DatabaseCopy(const QString &databaseFile)
+// Copies source into the writer block by block; false on any failed read
+// or write, and when the source ends before its size.
+bool copyInto(const QString &source, SafeSave::Writer &target)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly) || !target.open())
+        return false;
+    const qint64 size = file.size();
+    qint64 copied = 0;
+    while (copied < size) {
+        const QByteArray block = file.read(1 << 20);
+        if (block.isEmpty() || !target.write(block))
+            return false;
+        copied += block.size();
+    }
+    return target.commit();
+}
+
+// A name in folder not yet taken, so that no earlier copy is overwritten.
+QString freePath(const QDir &folder, const QString &name)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString path = folder.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(info.completeBaseName() + u'-' + QString::number(n) + suffix);
+    return path;
+}
+
+} // namespace
+
+DatabaseCopy::DatabaseCopy(const QString &databaseFile, const QString &folder, const QDateTime &moment)
     : m_file(databaseFile)
 {
-    const QFileInfo info(databaseFile);
-    if (!info.isFile())
+    if (DatabaseTarget::isOnServer(databaseFile) || !QFileInfo(databaseFile).isFile())
         return;
 
-    const QString failure = QStringLiteral("The database file could not be kept before the job: ") + databaseFile;
-    QFile source(databaseFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw PlatformError(failure);
-    QTemporaryFile copy(databaseFile + QStringLiteral(".XXXXXX.keep"));
-    copy.setAutoRemove(false);
-    if (!copy.open())
-        throw PlatformError(failure);
-    const QString copyName = copy.fileName();
-    bool copied = true;
-    while (copied && !source.atEnd()) {
-        const QByteArray block = source.read(1 << 20);
-        copied = !block.isEmpty() && copy.write(block) == block.size();
+    const QDir target(folder);
+    const QString path = freePath(target, copyName(databaseFile, moment));
+    SafeSave::Writer copy(path, SafeSave::kPrivate);
+    if (!QDir().mkpath(target.absolutePath()) || !copyInto(databaseFile, copy)) {
+        throw PlatformError(QString::fromUtf8("현재 자료를 백업 폴더에 보관할 수 없어 작업을 하지 않았습니다.\n"
+                                              "백업 폴더에 쓸 수 있는지, 디스크 공간이 충분한지 확인하시기 바랍니다."));
     }
-    copied = copied && copy.flush();
-    copy.close();
-    if (!copied || QFileInfo(copyName).size() != info.size()) {
-        QFile::remove(copyName);
-        throw PlatformError(failure);
-    }
-    // Put back, the copy must be the file it was.
-    QFile::setPermissions(copyName, info.permissions());
-    m_copy = copyName;
+    m_copy = path;
 }
 
-DatabaseCopy::~DatabaseCopy()
-{
-    if (!m_copy.isEmpty())
-        QFile::remove(m_copy);
-}
-
-void DatabaseCopy::putBack()
+void DatabaseCopy::putBack() const
 {
     if (m_copy.isEmpty())
         return;
-    // One rename: the file is either the job's or the kept one, never half.
-    if (std::rename(QFile::encodeName(m_copy).constData(), QFile::encodeName(m_file).constData()) != 0)
-        throw PlatformError(QStringLiteral("The kept database file could not be put back: ") + m_copy);
-    m_copy.clear();
+    SafeSave::Writer file(m_file, SafeSave::kPrivate);
+    if (!copyInto(m_copy, file)) {
+        throw PlatformError(QString::fromUtf8("작업 전의 자료를 되돌려 놓을 수 없습니다.\n"
+                                              "백업 폴더의 %1 파일이 작업 전의 자료입니다.")
+                                .arg(QFileInfo(m_copy).fileName()));
+    }
+}
+
+QString DatabaseCopy::copyName(const QString &databaseFile, const QDateTime &moment)
+{
+    const QFileInfo info(databaseFile);
+    QString name = info.completeBaseName() + moment.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
+    if (!info.suffix().isEmpty())
+        name += u'.' + info.suffix();
+    return name;
 }

@@ -1,30 +1,35 @@
 #pragma once
-// A copy of the live database file, taken before a job that replaces or
-// empties the data (the restore, the data reset) while no connection holds
-// the file, so that a job that fails can put the file back as it was.
-//
-// The copy lies beside the file under a name no database mask takes
-// ("hAcunt.gdb.<random>.keep") and goes when the object goes; after a crash
-// it stays there for the user.
+// The safety copy of the live database file that a job replacing or
+// emptying the data (the restore, the data reset) takes first, while no
+// connection holds the file. It lies in the back-up folder under the file's
+// name and the moment ("hAcunt-20261212-231500.gdb"), readable by the owner
+// only, and stays there after the job: the user can put it back by hand
+// should the job's result not be what was wanted. When the job fails, the
+// program puts it back itself.
 
+#include <QDateTime>
 #include <QString>
 
 class DatabaseCopy
 {
 public:
-    // Copies databaseFile when it is a local file; a server target
-    // ("host:path") or a missing file keeps nothing. Raises PlatformError
-    // when the copy cannot be made: the job must not run then.
-    explicit DatabaseCopy(const QString &databaseFile);
-    ~DatabaseCopy();
-    DatabaseCopy(const DatabaseCopy &) = delete;
-    DatabaseCopy &operator=(const DatabaseCopy &) = delete;
+    // Copies databaseFile into folder (created when missing). A server
+    // target ("host:path") or a missing file keeps nothing. Raises
+    // PlatformError with a message for the user when the copy cannot be
+    // written whole: the job must not run then.
+    DatabaseCopy(const QString &databaseFile, const QString &folder,
+                 const QDateTime &moment = QDateTime::currentDateTime());
 
     bool isKept() const { return !m_copy.isEmpty(); }
+    // The copy's path; empty when nothing was kept.
+    const QString &copyPath() const { return m_copy; }
 
-    // Puts the kept file in place of the database file (once; afterwards
-    // nothing is kept). Raises PlatformError when it cannot.
-    void putBack();
+    // Writes the kept copy over the database file, whole or not at all;
+    // the copy stays. Raises PlatformError when it cannot.
+    void putBack() const;
+
+    // "<base>-yyyyMMdd-HHmmss.<suffix>" for the database file's name.
+    static QString copyName(const QString &databaseFile, const QDateTime &moment);
 
 private:
     QString m_file;

@@ -1,5 +1,6 @@
 #include "dMdul.h"
 
+#include "DatabaseTarget.h"
 #include "Dialogs.h"
 #include "FirebirdLock.h"
 #include "FirebirdRows.h"
@@ -115,7 +116,7 @@ TdMf::~TdMf()
 
 QString TdMf::configuredTarget()
 {
-    return setting(QStringLiteral("Target"), programFile(QStringLiteral("DbData/hAcunt.gdb")));
+    return DatabaseTarget::resolve(setting(QStringLiteral("Target"), QString()));
 }
 
 void TdMf::setDatabasePath(const QString &path)

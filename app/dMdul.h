@@ -58,8 +58,9 @@ public:
     ~TdMf() override;
 
     // Pelvaro.ini, section Database: Target (default: the program folder's
-    // DbData/hAcunt.gdb; "host:path" reaches a server), User (SYSDBA),
-    // Password (never shown or logged).
+    // DbData/hAcunt.gdb; a relative path is taken from the program folder;
+    // "host:path" reaches a server), User (SYSDBA), Password (never shown
+    // or logged). The connection text as DatabaseTarget::resolve() makes it.
     static QString configuredTarget();
 
     // Points both connections at the database file (or server target);

@@ -53,6 +53,9 @@ QString defaultBackupFolder();
 // trailing "/" or "\" dropped.
 QString backupFolderToCreate(const QString &pathText);
 
+// A reset date: a real calendar date "yyyy.mm.dd", or an emptied date.
+bool isResetDate(const QString &text);
+
 // Puts a text the program chose (a folder, the contact groups) into an edit
 // whole: the edit's byte limit, never below designLimit, widens to hold it.
 void setWholeText(ByteLimitedLineEdit *edit, int designLimit, const QString &text);

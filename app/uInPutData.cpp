@@ -6,11 +6,11 @@
 #include "ByteLimitedLineEdit.h"
 #include "Cp949Text.h"
 #include "DatabaseCopy.h"
+#include "DatabaseTarget.h"
 #include "Dialogs.h"
 #include "dMdul.h"
 #include "FormKit.h"
 #include "MaskEdit.h"
-#include "ProgramFolder.h"
 #include "untHeader.h"
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QSqlQuery>
 #include <QTimer>
@@ -39,6 +40,8 @@ const QString kAskRestoreAgain = QStringLiteral(" 한 번 더 확인 하시기 �
                                                 " 하시고자 하는 작업이 정확하게 맞습니까??");
 const QString kRestoreFailed = QStringLiteral("복구한 자료를 열 수 없어 복구하기 전의 자료로 되돌렸습니다.");
 const QString kRestoreFailedCaption = QStringLiteral("복구실패");
+const QString kOnServer = QStringLiteral("자료가 데이터베이스 서버에 있어 이 프로그램에서는 백업하거나 복구할 수 "
+                                         "없습니다.\n\n서버에서 백업하고 복구하시기 바랍니다.");
 const QString kAskReset = QStringLiteral("확인하시기바랍니다. 삭제한 자료는 복구할 수 없습니다.\n\n"
                                          "하시고자하는 작업이 맞습니까??");
 const QString kAskResetAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 선택하신 모든 자료를 삭제합니다.\n\n"
@@ -55,17 +58,27 @@ void defaultBeep()
     beeper().beep(0, 0);
 }
 
-QString databaseFolder()
+// The live database file, the one the connection uses.
+QString liveDatabase()
 {
-    return programFolder() + QStringLiteral("DbData/");
+    return dMf->databasePath();
 }
 
-// The zip engine's job: the archive and the database files it holds.
+// The zip engine's job: the archive and the one file it holds, the live
+// database; a restore takes nothing else from an archive.
 void writeZipJob(const QString &archiveFolder)
 {
     WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZiptDir"), archiveFolder);
     WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipName"), kArchiveName);
-    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipFiles"), databaseFolder() + QStringLiteral("*.gdb;"));
+    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipFiles"), liveDatabase() + u';');
+}
+
+// The folder of the back-up folder text, where the safety copies go; never
+// the working folder.
+QString safetyCopyFolder(const QString &folderText)
+{
+    const QString folder = InPut::backupFolderToCreate(folderText);
+    return folder.isEmpty() ? InPut::defaultBackupFolder() : folder;
 }
 
 // Whether the database opens as the household database after a restore;
@@ -87,9 +100,9 @@ bool databaseOpens()
 
 // The restore proper, with the connections closed: the live database file
 // is kept first and put back when the restored one does not open.
-void restoreKeepingCopy()
+void restoreKeepingCopy(const QString &folderText)
 {
-    DatabaseCopy kept(dMf->databasePath());
+    const DatabaseCopy kept(liveDatabase(), safetyCopyFolder(folderText));
     RunZip(1, kSettingsFile);
     if (kept.isKept() && !databaseOpens()) {
         kept.putBack();
@@ -131,6 +144,18 @@ private:
 };
 
 } // namespace
+
+bool InPut::isResetDate(const QString &text)
+{
+    if (!IsDateText(u'.', text))
+        return false;
+    // An emptied date passes, and then matches no line.
+    QString digits = text;
+    digits.remove(u'.');
+    if (digits.trimmed().isEmpty())
+        return true;
+    return QDate::fromString(text, QStringLiteral("yyyy.MM.dd")).isValid();
+}
 
 void InPut::setWholeText(ByteLimitedLineEdit *edit, int designLimit, const QString &text)
 {
@@ -199,6 +224,11 @@ void TfInPut::OkBtn2_2Click()
 {
     const QString folderText = PathEdt->text();
     WriteIniStr(kSettingsFile, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), folderText);
+    // A database on a server is no file here to pack or replace.
+    if (DatabaseTarget::isOnServer(liveDatabase())) {
+        ShowInfo(kOnServer);
+        return;
+    }
 
     if (BakGbn->itemIndex() == 0) {
         // The back-up runs beside the open connections, without a question.
@@ -217,7 +247,7 @@ void TfInPut::OkBtn2_2Click()
     }
     if (!AskYesNo(kAskRestore))
         return;
-    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipsDir"), databaseFolder());
+    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipsDir"), QFileInfo(liveDatabase()).absolutePath() + u'/');
     writeZipJob(folderText);
     shortBeep();
     if (!AskYesNo(kAskRestoreAgain))
@@ -228,7 +258,7 @@ void TfInPut::OkBtn2_2Click()
     dMf->closeAll();
     Delay(100);
     shortBeep();
-    restoreKeepingCopy();
+    restoreKeepingCopy(folderText);
     Delay(100);
     close();
 }
@@ -244,7 +274,7 @@ void TfInPut::Check1Click()
 void TfInPut::PakdayExit()
 {
     // A date that went out of sight with its panel is no longer left by the user.
-    if (m_closed || !Pakday->isVisible() || IsDateText(u'.', Pakday->maskedText()))
+    if (m_closed || !Pakday->isVisible() || InPut::isResetDate(Pakday->maskedText()))
         return;
     ShowInfo(kDateFormatMessage);
     Pakday->setFocus(Qt::OtherFocusReason);
@@ -267,7 +297,7 @@ void TfInPut::OkBtn2_3Click()
     const QString lastDay = Pakday->maskedText();
     // The OK button takes no focus, so the date may not have been left yet:
     // no ledger line goes by a date that is no date.
-    if (ledger && !IsDateText(u'.', lastDay)) {
+    if (ledger && !InPut::isResetDate(lastDay)) {
         ShowInfo(kDateFormatMessage);
         Pakday->setFocus(Qt::OtherFocusReason);
         return;
@@ -280,10 +310,12 @@ void TfInPut::OkBtn2_3Click()
     if (!AskYesNo(kAskResetAgain))
         return;
 
-    // The live file is kept, with no connection on it, in case the reset
-    // fails beyond the rollback of its own deletes.
+    // The live file is kept, with no connection on it: in the back-up
+    // folder for the user, and put back here should the reset fail beyond
+    // the rollback of its own deletes.
     dMf->closeAll();
-    DatabaseCopy kept(dMf->databasePath());
+    const QString folderText = ReadIniStr(kSettingsFile, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), QString());
+    const DatabaseCopy kept(liveDatabase(), safetyCopyFolder(folderText));
     try {
         // Date texts compare as texts: the chosen day itself goes too.
         if (ledger)

@@ -2,12 +2,12 @@
 
 #include "IniFile.h"
 #include "PlatformError.h"
+#include "SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -31,13 +31,59 @@ struct ZipFileCloser {
 };
 using ZipEntry = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
-QString openErrorText(int code)
+struct ZipSourceFree {
+    void operator()(zip_source_t *source) const { zip_source_free(source); }
+};
+using ZipSource = std::unique_ptr<zip_source_t, ZipSourceFree>;
+
+QString text(const char *utf8)
 {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    return QString::fromUtf8(utf8);
+}
+
+// What a fault of the zip library means for the archive, in the user's words.
+QString archiveFault(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+        return text("백업 파일을 열 수 없습니다.");
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+        return text("백업 파일의 형식이 올바르지 않습니다.");
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_COMPRESSED_DATA:
+        return text("백업 파일이 손상되어 읽을 수 없습니다.");
+    case ZIP_ER_MEMORY:
+        return text("메모리가 부족합니다.");
+    default:
+        return text("백업 파일을 읽을 수 없습니다.");
+    }
+}
+
+int errorCode(zip_error_t *error)
+{
+    return error ? zip_error_code_zip(error) : ZIP_ER_INTERNAL;
+}
+
+const QString kNotRestored = QStringLiteral("\n") + QString::fromUtf8("현재 자료는 그대로입니다.");
+
+[[noreturn]] void refuseRestore(const QString &why)
+{
+    throw PlatformError(text("백업 파일로 복구하지 않았습니다.\n") + why + kNotRestored);
+}
+
+[[noreturn]] void refuseBackUp(const QString &why)
+{
+    throw PlatformError(text("백업하지 못했습니다.\n") + why);
 }
 
 // The name pattern of a mask ("*.gdb" of "/a/DbData/*.gdb") as an anchored
@@ -77,29 +123,54 @@ EntryKind kindOf(zip_t *archive, zip_uint64_t index, const QString &name)
     return parts.size() == 1 ? EntryKind::Plain : EntryKind::Nested;
 }
 
-// Reads one entry whole into its save file; false when the entry cannot be
-// read to its end (a damaged archive fails its check sum here).
-bool copyEntry(zip_t *archive, zip_uint64_t index, QSaveFile &target, QString *error)
+// What went wrong while an entry was read into its file.
+enum class CopyFault { None, Archive, Target };
+
+// Reads one entry whole into its writer; a damaged archive fails its check
+// sum here, before anything is put in place.
+CopyFault copyEntry(zip_t *archive, zip_uint64_t index, SafeSave::Writer &target, int *zipError)
 {
     ZipEntry entry(zip_fopen_index(archive, index, 0));
     if (!entry) {
-        *error = QString::fromLocal8Bit(zip_strerror(archive));
-        return false;
+        *zipError = errorCode(zip_get_error(archive));
+        return CopyFault::Archive;
     }
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (read < 0) {
-            *error = QString::fromLocal8Bit(zip_file_strerror(entry.get()));
-            return false;
+            *zipError = errorCode(zip_file_get_error(entry.get()));
+            return CopyFault::Archive;
         }
         if (read == 0)
-            return true;
-        if (target.write(buffer.data(), read) != read) {
-            *error = target.errorString();
-            return false;
+            return CopyFault::None;
+        if (!target.write(buffer.data(), read))
+            return CopyFault::Target;
+    }
+}
+
+// The archive, built in memory by the zip library, written out whole or
+// not at all; false when the file cannot be written.
+bool writeArchive(zip_source_t *built, const QString &archivePath)
+{
+    SafeSave::Writer file(archivePath, SafeSave::kPrivate);
+    if (!file.open() || zip_source_open(built) < 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    bool written = true;
+    for (;;) {
+        const zip_int64_t read = zip_source_read(built, buffer.data(), buffer.size());
+        if (read <= 0) {
+            written = written && read == 0;
+            break;
+        }
+        if (!file.write(buffer.data(), read)) {
+            written = false;
+            break;
         }
     }
+    zip_source_close(built);
+    return written && file.commit();
 }
 
 } // namespace
@@ -135,27 +206,44 @@ QStringList pack(const QString &archivePath, const QStringList &masks)
         }
     }
     if (names.isEmpty())
-        throw PlatformError(QString::fromUtf8("백업할 파일이 없습니다.\n") + masks.join(u';'));
+        refuseBackUp(text("백업할 자료 파일이 없습니다."));
 
-    const QString failure = QString::fromUtf8("백업 파일을 만들 수 없습니다.\n") + archivePath + QStringLiteral("\n");
-    int code = 0;
-    ZipArchive archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!archive)
-        throw PlatformError(failure + openErrorText(code));
+    // Built in memory, so that the file on disk is written by checked
+    // writes only, and replaces the old archive only when whole.
+    zip_error_t error;
+    zip_error_init(&error);
+    ZipSource built(zip_source_buffer_create(nullptr, 0, 0, &error));
+    zip_error_fini(&error);
+    if (!built)
+        refuseBackUp(archiveFault(ZIP_ER_MEMORY));
+    // The archive takes a reference of its own; ours outlives its close.
+    zip_source_keep(built.get());
+    zip_error_init(&error);
+    ZipArchive archive(zip_open_from_source(built.get(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(built.get());
+        refuseBackUp(archiveFault(ZIP_ER_MEMORY));
+    }
+    const QString unreadable = text("자료 파일을 읽을 수 없습니다.");
     for (qsizetype i = 0; i < names.size(); ++i) {
         zip_source_t *source = zip_source_file(archive.get(), QFile::encodeName(paths[i]).constData(), 0, 0);
         if (!source)
-            throw PlatformError(failure + QString::fromLocal8Bit(zip_strerror(archive.get())));
+            refuseBackUp(unreadable);
         if (zip_file_add(archive.get(), names[i].toUtf8().constData(), source,
                          ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
-            throw PlatformError(failure + QString::fromLocal8Bit(zip_strerror(archive.get())));
+            refuseBackUp(unreadable);
         }
     }
-    // The archive is written beside its final name and takes it only when whole.
     if (zip_close(archive.get()) < 0)
-        throw PlatformError(failure + QString::fromLocal8Bit(zip_strerror(archive.get())));
+        refuseBackUp(unreadable);
     archive.release();
+
+    if (!writeArchive(built.get(), archivePath)) {
+        refuseBackUp(text("백업 파일을 쓸 수 없습니다. 백업 폴더에 쓸 수 있는지, 디스크 공간이 충분한지 "
+                          "확인하시기 바랍니다. 이전 백업 파일은 그대로입니다."));
+    }
     return names;
 }
 
@@ -163,14 +251,12 @@ QStringList unpack(const QString &archivePath, const QString &folder, const QStr
 {
     // An empty folder text would mean the working folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw PlatformError(QString::fromUtf8("복구할 폴더가 없습니다.\n") + folder);
+        refuseRestore(text("자료를 복구할 폴더가 없습니다."));
 
     int code = 0;
     ZipArchive archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
-    if (!archive) {
-        throw PlatformError(QString::fromUtf8("백업 파일을 열 수 없습니다.\n") + archivePath + QStringLiteral("\n")
-                            + openErrorText(code));
-    }
+    if (!archive)
+        refuseRestore(archiveFault(code));
 
     std::vector<QRegularExpression> patterns;
     for (const QString &mask : masks)
@@ -185,8 +271,7 @@ QStringList unpack(const QString &archivePath, const QString &folder, const QStr
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         switch (kindOf(archive.get(), zip_uint64_t(i), name)) {
         case EntryKind::Unsafe:
-            throw PlatformError(QString::fromUtf8("백업 파일에 허용되지 않는 항목이 있어 복구하지 않았습니다.\n")
-                                + name);
+            refuseRestore(text("백업 파일에 자료 폴더 밖을 가리키는 항목이나 링크가 있습니다."));
         case EntryKind::Plain:
             if (matchesAny(name, patterns) && !names.contains(name)) {
                 chosen.push_back(zip_uint64_t(i));
@@ -198,28 +283,29 @@ QStringList unpack(const QString &archivePath, const QString &folder, const QStr
         }
     }
     if (chosen.empty())
-        throw PlatformError(QString::fromUtf8("백업 파일에 복구할 자료 파일이 없습니다.\n") + archivePath);
+        refuseRestore(text("백업 파일에 복구할 자료 파일이 없습니다."));
 
+    const QString unwritable = text("자료 파일을 쓸 수 없습니다. 디스크 공간이 충분한지 확인하시기 바랍니다.");
     const QDir target(folder);
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    std::vector<std::unique_ptr<SafeSave::Writer>> files;
     for (size_t i = 0; i < chosen.size(); ++i) {
-        auto file = std::make_unique<QSaveFile>(target.filePath(names[qsizetype(i)]));
-        QString error;
-        if (!file->open(QIODevice::WriteOnly))
-            error = file->errorString();
-        else
-            copyEntry(archive.get(), chosen[i], *file, &error);
-        if (!error.isEmpty()) {
-            throw PlatformError(QString::fromUtf8("백업 파일의 자료를 복구할 수 없습니다.\n") + file->fileName()
-                                + QStringLiteral("\n") + error);
+        auto file = std::make_unique<SafeSave::Writer>(target.filePath(names[qsizetype(i)]), SafeSave::kPrivate);
+        if (!file->open())
+            refuseRestore(unwritable);
+        int zipError = ZIP_ER_OK;
+        switch (copyEntry(archive.get(), chosen[i], *file, &zipError)) {
+        case CopyFault::Archive:
+            refuseRestore(archiveFault(zipError));
+        case CopyFault::Target:
+            refuseRestore(unwritable);
+        case CopyFault::None:
+            break;
         }
         files.push_back(std::move(file));
     }
     for (const auto &file : files) {
-        if (!file->commit()) {
-            throw PlatformError(QString::fromUtf8("자료 파일을 바꿀 수 없습니다.\n") + file->fileName()
-                                + QStringLiteral("\n") + file->errorString());
-        }
+        if (!file->commit())
+            refuseRestore(unwritable);
     }
     return names;
 }
@@ -237,7 +323,7 @@ void run(int mode, const IniFile &settings)
         unpack(archivePath, settings.read(kSection, QStringLiteral("ZipsDir")), masks);
         return;
     default:
-        throw PlatformError(QString::fromUtf8("알 수 없는 작업입니다: ") + QString::number(mode));
+        throw PlatformError(text("알 수 없는 작업입니다: ") + QString::number(mode));
     }
 }
 

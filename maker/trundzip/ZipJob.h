@@ -11,8 +11,10 @@
 // Unpacking writes only plain file names that the masks' name patterns
 // admit, and only inside the target folder: an archive with an entry that
 // points elsewhere (an absolute path, "..") or is a link is refused whole,
-// before anything is written. Failures raise PlatformError with the text
-// the user sees.
+// before anything is written. Every file written (the archive, the files
+// unpacked) is written whole or not at all and readable by its owner only.
+// Failures raise PlatformError with the text the user sees, which names
+// no file.
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,9 @@
 #include "Utilities.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,18 @@ inline void answerNextModal(std::function<void(QWidget *)> answer)
         timer->stop();
         timer->deleteLater();
     });
+}
+
+// A message of our own for the user: Korean, naming no file or folder.
+inline bool speaksKorean(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z/]")));
+}
+
+// The safety copies of the live database that a job left in folder.
+inline QStringList safetyCopies(const QString &folder, const QString &baseName = QStringLiteral("hAcunt"))
+{
+    return QDir(folder).entryList({baseName + QStringLiteral("-*.gdb")}, QDir::Files);
 }
 
 class DataTabsFixture : public InputFixture

@@ -5,6 +5,7 @@
 
 #include "ByteLimitedLineEdit.h"
 #include "ProgramFolder.h"
+#include "SmallFileSystem.h"
 #include "ZipJob.h"
 
 #include <QClipboard>
@@ -26,6 +27,8 @@ const QString kAskRestore = QStringLiteral("작업내용을 확인하시기바�
                                            "원하시는 작업이 맞습니까??");
 const QString kAskRestoreAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 현재자료는 복구자료에 의해 대체됩니다.\n\n"
                                                 " 하시고자 하는 작업이 정확하게 맞습니까??");
+const QString kOnServer = QStringLiteral("자료가 데이터베이스 서버에 있어 이 프로그램에서는 백업하거나 복구할 수 "
+                                         "없습니다.\n\n서버에서 백업하고 복구하시기 바랍니다.");
 
 QString databaseFolder()
 {
@@ -41,6 +44,31 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names of an archive's entries.
+QStringList entriesOf(const QString &archivePath)
+{
+    QStringList names;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return {QStringLiteral("<no archive>")};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    zip_discard(archive);
+    return names;
+}
+
+const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+// Points the data module at the database that Target names now, as the
+// main window's connection timer does.
+void useTarget(const QString &target)
+{
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Database"), QStringLiteral("Target"), target);
+    dMf->closeAll();
+    dMf->setDatabasePath(TdMf::configuredTarget());
 }
 
 } // namespace
@@ -63,6 +91,12 @@ private slots:
     void folderChooser();
 
     void backUpAndRestoreRoundTrip();
+    void backUpAndRestoreFollowTarget_data();
+    void backUpAndRestoreFollowTarget();
+    void serverTargetIsRefused_data();
+    void serverTargetIsRefused();
+    void restoreTakesOnlyTheLiveDatabase();
+    void safetyCopyThatCannotBeWrittenStopsTheRestore();
     void restoreWithoutArchive_data();
     void restoreWithoutArchive();
     void restoreAnsweredNo_data();
@@ -239,11 +273,14 @@ void TestBackupDialog::backUpAndRestoreRoundTrip()
     QCOMPARE(m_f->setting(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), folderText);
     QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZiptDir")), folderText);
     QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipName")), kArchiveName);
-    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), databaseFolder() + QStringLiteral("*.gdb;"));
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), databaseFile() + u';');
     QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")), QStringLiteral("<absent>"));
     // The back-up asks nothing and leaves the connection as it was.
     QVERIFY(m_f->boxes.shown.isEmpty());
     QVERIFY(dMf->isWriteConnected());
+
+    QCOMPARE(entriesOf(folderText + kArchiveName), QStringList{QStringLiteral("hAcunt.gdb")});
+    QCOMPARE(QFile::permissions(folderText + kArchiveName), kOwnerOnly);
 
     QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090315010203P'")));
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 0);
@@ -256,6 +293,136 @@ void TestBackupDialog::backUpAndRestoreRoundTrip()
     // The next database action connects again and finds the line.
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 1);
     QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+    QCOMPARE(QFile::permissions(databaseFile()), kOwnerOnly);
+
+    // What was live before the restore stays in the back-up folder, a
+    // database of its own that the user can put back.
+    const QStringList copies = safetyCopies(folderText);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(QFile::permissions(folderText + copies[0]), kOwnerOnly);
+    dMf->closeAll();
+    dMf->setDatabasePath(folderText + copies[0]);
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 0);
+}
+
+void TestBackupDialog::backUpAndRestoreFollowTarget_data()
+{
+    // "<home>/" stands for the program folder, "<elsewhere>/" for a folder outside it.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("live");
+    QTest::newRow("relative to the program folder") << QStringLiteral("Mine/mine.gdb")
+                                                    << QStringLiteral("<home>/Mine/mine.gdb");
+    QTest::newRow("absolute") << QStringLiteral("<elsewhere>/mine.gdb") << QStringLiteral("<elsewhere>/mine.gdb");
+}
+
+void TestBackupDialog::backUpAndRestoreFollowTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, live);
+    QTemporaryDir elsewhere;
+    for (QString *text : {&target, &live}) {
+        text->replace(QStringLiteral("<home>/"), programFolder());
+        text->replace(QStringLiteral("<elsewhere>"), elsewhere.path());
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()));
+    QVERIFY(QFile::copy(databaseFile(), live));
+    const QByteArray delivered = contents(databaseFile());
+    // A relative Target is never taken from the working folder.
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    useTarget(target);
+    QCOMPARE(dMf->databasePath(), live);
+
+    QVERIFY(m_f->addLine(QStringLiteral("090319010203P"), QStringLiteral("2009.03.19")));
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) { dialog->OkBtn2_2->click(); }));
+    const QString folderText = InPut::defaultBackupFolder();
+    QCOMPARE(entriesOf(folderText + kArchiveName), QStringList{QStringLiteral("mine.gdb")});
+
+    QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090319010203P'")));
+    restore({MessageAnswer::Yes, MessageAnswer::Yes});
+    QDir::setCurrent(previous);
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")), QFileInfo(live).absolutePath() + u'/');
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090319010203P'")), 1);
+    QCOMPARE(QDir(QFileInfo(live).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("mine.gdb")});
+    QCOMPARE(safetyCopies(folderText, QStringLiteral("mine")).size(), 1);
+    // The database of the program folder was neither packed nor replaced.
+    QCOMPARE(contents(databaseFile()), delivered);
+    QVERIFY(QDir(work.path()).isEmpty());
+}
+
+void TestBackupDialog::serverTargetIsRefused_data()
+{
+    QTest::addColumn<int>("task");
+    QTest::newRow("back-up") << 0;
+    QTest::newRow("restore") << 1;
+}
+
+void TestBackupDialog::serverTargetIsRefused()
+{
+    QFETCH(int, task);
+    backUpNow();
+    const QString folderText = InPut::defaultBackupFolder();
+    const QByteArray archive = contents(folderText + kArchiveName);
+    const QByteArray database = contents(databaseFile());
+    useTarget(QStringLiteral("localhost:") + databaseFile());
+
+    m_f->boxes.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        // (Opening the dialog fails to list the account titles, with no server.)
+        m_f->boxes.shown.clear();
+        dialog->BakGbn->setItemIndex(task);
+        dialog->OkBtn2_2->click();
+        QCOMPARE(m_f->boxes.texts(), QStringList{kOnServer});
+        QVERIFY(dialog->isVisible());
+        QVERIFY(speaksKorean(kOnServer));
+    }));
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), QStringLiteral("<absent>"));
+    QCOMPARE(contents(folderText + kArchiveName), archive);
+    QCOMPARE(QDir(folderText).entryList(QDir::Files), QStringList{kArchiveName});
+    QCOMPARE(contents(databaseFile()), database);
+    QVERIFY(!dMf->isWriteConnected());
+}
+
+void TestBackupDialog::restoreTakesOnlyTheLiveDatabase()
+{
+    // An archive with other database files beside the live one's.
+    QTemporaryDir elsewhere;
+    for (const QString &name : {QStringLiteral("other.gdb"), QStringLiteral("hAcunt-20200101-000000.gdb")}) {
+        QFile extra(elsewhere.filePath(name));
+        QVERIFY(extra.open(QIODevice::WriteOnly));
+        extra.write("not the live database");
+    }
+    QVERIFY(m_f->addLine(QStringLiteral("090320010203P"), QStringLiteral("2009.03.20")));
+    dMf->closeAll();
+    QDir().mkpath(InPut::defaultBackupFolder());
+    zipjob::pack(InPut::defaultBackupFolder() + kArchiveName,
+                 {databaseFile(), elsewhere.filePath(QStringLiteral("*.gdb"))});
+    QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090320010203P'")));
+
+    restore({MessageAnswer::Yes, MessageAnswer::Yes});
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090320010203P'")), 1);
+    QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+}
+
+void TestBackupDialog::safetyCopyThatCannotBeWrittenStopsTheRestore()
+{
+    SmallFileSystem disk(8 * 1024 * 1024);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString folderText = disk.path() + u'/';
+    QVERIFY(m_f->addLine(QStringLiteral("090321010203P"), QStringLiteral("2009.03.21")));
+    dMf->closeAll();
+    zipjob::pack(folderText + kArchiveName, {databaseFile()});
+    QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090321010203P'")));
+    QVERIFY(disk.fill());
+
+    restore({MessageAnswer::Yes, MessageAnswer::Yes}, folderText);
+    QCOMPARE(m_f->boxes.shown.size(), 3);
+    QVERIFY2(speaksKorean(m_f->boxes.shown.last().text), qPrintable(m_f->boxes.shown.last().text));
+    // Without its safety copy the restore did not run.
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090321010203P'")), 0);
+    QCOMPARE(safetyCopies(folderText), QStringList());
 }
 
 void TestBackupDialog::restoreWithoutArchive_data()
@@ -336,6 +503,7 @@ void TestBackupDialog::restoredFileThatDoesNotOpenIsPutBack()
     QVERIFY(!dMf->isWriteConnected());
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090317010203P'")), 1);
     QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()).size(), 1);
 }
 
 void TestBackupDialog::hostileArchiveIsRefused()
@@ -360,7 +528,7 @@ void TestBackupDialog::hostileArchiveIsRefused()
             refusal = message->text();
     });
     restore({MessageAnswer::Yes, MessageAnswer::Yes});
-    QVERIFY2(refusal.contains(QStringLiteral("../x.gdb")), qPrintable(refusal));
+    QVERIFY2(speaksKorean(refusal), qPrintable(refusal));
     QVERIFY(!QFile::exists(programFolder() + QStringLiteral("x.gdb")));
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090318010203P'")), 1);
 }

@@ -1,10 +1,15 @@
-// The copy of the database file that a restore or a data reset keeps, and
-// puts back when the job fails.
+// Where the live database is (the Target setting) and the safety copy of it
+// that a restore or a data reset keeps in the back-up folder.
 
 #include "DatabaseCopy.h"
+#include "DatabaseTarget.h"
+#include "PlatformError.h"
+#include "SmallFileSystem.h"
+#include "TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +27,10 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+const QDateTime kMoment(QDate(2026, 12, 12), QTime(23, 15, 0));
+
 } // namespace
 
 class TestDatabaseCopy : public QObject
@@ -30,53 +39,95 @@ class TestDatabaseCopy : public QObject
 
 private slots:
     void init();
-    void putBackRestoresFileAndMode();
-    void copyGoesWhenNotPutBack();
+
+    void targetResolution_data();
+    void targetResolution();
+
+    void keepsDatedPrivateCopyAndPutsItBack();
+    void laterCopyKeepsTheEarlierOne();
     void noLocalFileKeepsNothing_data();
     void noLocalFileKeepsNothing();
+    void copyThatCannotBeWrittenRefusesTheJob();
+    void putBackThatCannotBeWrittenKeepsTheFile();
 
 private:
-    QStringList filesBeside() const { return QDir(m_dir->path()).entryList(QDir::Files); }
-
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
+    QString m_folder; // the back-up folder, not made yet
 };
 
 void TestDatabaseCopy::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_file = m_dir->filePath(QStringLiteral("hAcunt.gdb"));
+    m_folder = m_dir->filePath(QStringLiteral("BakUp"));
     QVERIFY(writeFile(m_file, "live database"));
 }
 
-void TestDatabaseCopy::putBackRestoresFileAndMode()
+void TestDatabaseCopy::targetResolution_data()
 {
-    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QFile::Permissions permissions = QFile::permissions(m_file);
-    {
-        DatabaseCopy kept(m_file);
-        QVERIFY(kept.isKept());
-        // The copy's name is taken by no database mask.
-        for (const QString &name : filesBeside())
-            QVERIFY(name == QStringLiteral("hAcunt.gdb") || !name.endsWith(QStringLiteral(".gdb")));
-        QVERIFY(writeFile(m_file, "replaced by a job"));
-        kept.putBack();
-        QVERIFY(!kept.isKept());
-    }
-    QCOMPARE(readFile(m_file), QByteArray("live database"));
-    QCOMPARE(QFile::permissions(m_file), permissions);
-    QCOMPARE(filesBeside(), QStringList{QStringLiteral("hAcunt.gdb")});
+    // "<home>/" stands for the program folder.
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("resolved");
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("none") << QString() << QStringLiteral("<home>/DbData/hAcunt.gdb") << false;
+    QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("<home>/DbData/hAcunt.gdb") << false;
+    QTest::newRow("relative") << QStringLiteral("Mine/mine.gdb") << QStringLiteral("<home>/Mine/mine.gdb") << false;
+    QTest::newRow("relative, up") << QStringLiteral("../other/x.gdb") << QStringLiteral("<home>/../other/x.gdb") << false;
+    QTest::newRow("absolute") << QStringLiteral("/srv/data/x.gdb") << QStringLiteral("/srv/data/x.gdb") << false;
+    QTest::newRow("colon inside a folder name") << QStringLiteral("/srv/a:b/x.gdb") << QStringLiteral("/srv/a:b/x.gdb")
+                                                << false;
+    QTest::newRow("host:path") << QStringLiteral("localhost:/srv/x.gdb") << QStringLiteral("localhost:/srv/x.gdb") << true;
+    QTest::newRow("host/port:path") << QStringLiteral("db/3051:/srv/x.gdb") << QStringLiteral("db/3051:/srv/x.gdb")
+                                    << true;
+    QTest::newRow("host:alias") << QStringLiteral("db:ledger") << QStringLiteral("db:ledger") << true;
+    QTest::newRow("relative with a colon") << QStringLiteral("db:sub/x.gdb") << QStringLiteral("db:sub/x.gdb") << true;
+    QTest::newRow("inet://") << QStringLiteral("inet://db/srv/x.gdb") << QStringLiteral("inet://db/srv/x.gdb") << true;
+    QTest::newRow("\\\\host\\path") << QStringLiteral("\\\\db\\x.gdb") << QStringLiteral("\\\\db\\x.gdb") << true;
 }
 
-void TestDatabaseCopy::copyGoesWhenNotPutBack()
+void TestDatabaseCopy::targetResolution()
 {
-    {
-        DatabaseCopy kept(m_file);
-        QCOMPARE(filesBeside().size(), 2);
-        QVERIFY(writeFile(m_file, "the job went well"));
-    }
-    QCOMPARE(readFile(m_file), QByteArray("the job went well"));
-    QCOMPARE(filesBeside(), QStringList{QStringLiteral("hAcunt.gdb")});
+    QFETCH(QString, setting);
+    QFETCH(QString, resolved);
+    QFETCH(bool, onServer);
+    const TempProgramFolder home;
+    // The working folder never stands in for the program folder.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    const QString got = DatabaseTarget::resolve(setting);
+    QDir::setCurrent(previous);
+    resolved.replace(QStringLiteral("<home>/"), home.path());
+    QCOMPARE(got, onServer ? resolved : QDir::cleanPath(resolved));
+    QCOMPARE(DatabaseTarget::isOnServer(got), onServer);
+}
+
+void TestDatabaseCopy::keepsDatedPrivateCopyAndPutsItBack()
+{
+    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const DatabaseCopy kept(m_file, m_folder, kMoment);
+    QVERIFY(kept.isKept());
+    QCOMPARE(kept.copyPath(), m_folder + QStringLiteral("/hAcunt-20261212-231500.gdb"));
+    QCOMPARE(readFile(kept.copyPath()), QByteArray("live database"));
+    QCOMPARE(QFile::permissions(kept.copyPath()), kOwnerOnly);
+
+    QVERIFY(writeFile(m_file, "replaced by a job that failed"));
+    kept.putBack();
+    QCOMPARE(readFile(m_file), QByteArray("live database"));
+    QCOMPARE(QFile::permissions(m_file), kOwnerOnly);
+    // The copy stays for the user, and nothing else lies beside the file.
+    QCOMPARE(readFile(kept.copyPath()), QByteArray("live database"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+}
+
+void TestDatabaseCopy::laterCopyKeepsTheEarlierOne()
+{
+    const DatabaseCopy first(m_file, m_folder, kMoment);
+    QVERIFY(writeFile(m_file, "after the first job"));
+    const DatabaseCopy second(m_file, m_folder, kMoment);
+    QCOMPARE(second.copyPath(), m_folder + QStringLiteral("/hAcunt-20261212-231500-2.gdb"));
+    QCOMPARE(readFile(first.copyPath()), QByteArray("live database"));
+    QCOMPARE(readFile(second.copyPath()), QByteArray("after the first job"));
 }
 
 void TestDatabaseCopy::noLocalFileKeepsNothing_data()
@@ -90,11 +141,53 @@ void TestDatabaseCopy::noLocalFileKeepsNothing()
 {
     QFETCH(QString, target);
     target.replace(QStringLiteral("<dir>"), m_dir->path());
-    DatabaseCopy kept(target);
+    const DatabaseCopy kept(target, m_folder, kMoment);
     QVERIFY(!kept.isKept());
     kept.putBack();
-    QCOMPARE(filesBeside(), QStringList{QStringLiteral("hAcunt.gdb")});
+    QVERIFY(!QFileInfo::exists(m_folder) || QDir(m_folder).isEmpty());
     QCOMPARE(readFile(m_file), QByteArray("live database"));
+}
+
+void TestDatabaseCopy::copyThatCannotBeWrittenRefusesTheJob()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    QVERIFY(disk.fill());
+    QString message;
+    try {
+        const DatabaseCopy kept(m_file, disk.path(), kMoment);
+    } catch (const PlatformError &e) {
+        message = e.message();
+    }
+    QVERIFY(!message.isEmpty());
+    // Told in the user's language, naming no file.
+    QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))), qPrintable(message));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestDatabaseCopy::putBackThatCannotBeWrittenKeepsTheFile()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString live = disk.filePath(QStringLiteral("hAcunt.gdb"));
+    QVERIFY(writeFile(live, QByteArray(16 * 1024, 'd')));
+    const DatabaseCopy kept(live, m_folder, kMoment);
+    QVERIFY(writeFile(live, "what the job left"));
+    QVERIFY(disk.fill());
+
+    QString message;
+    try {
+        kept.putBack();
+    } catch (const PlatformError &e) {
+        message = e.message();
+    }
+    // Whole or not at all: the file is as the job left it, and the message
+    // tells which copy in the back-up folder holds the data.
+    QCOMPARE(readFile(live), QByteArray("what the job left"));
+    QVERIFY2(message.contains(QStringLiteral("hAcunt-20261212-231500.gdb")), qPrintable(message));
+    QVERIFY2(!message.contains(u'/'), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCopy)

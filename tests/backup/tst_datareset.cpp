@@ -6,6 +6,7 @@
 
 #include "MaskEdit.h"
 #include "ProgramFolder.h"
+#include "SmallFileSystem.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -46,7 +47,9 @@ private slots:
     void ledgerUpToTheDayItself();
     void contactsOnly();
     void failingDeleteIsRolledBackAndTheOtherRuns();
-    void halfTypedDateDeletesNothing();
+    void resetDate_data();
+    void resetDate();
+    void safetyCopyThatCannotBeWrittenStopsTheReset();
 
 private:
     // Ledger lines on 14, 15 and 16 March 2009 (two on the 15th) and three
@@ -134,6 +137,7 @@ void TestDataReset::leavingTheDate_data()
     QTest::newRow("whole date") << QStringLiteral("2009.03.15") << false;
     QTest::newRow("emptied") << QStringLiteral("    .  .  ") << false;
     QTest::newRow("half typed") << QStringLiteral("2009.03.1 ") << true;
+    QTest::newRow("no calendar date") << QStringLiteral("2026.21.05") << true;
 }
 
 void TestDataReset::leavingTheDate()
@@ -200,9 +204,19 @@ void TestDataReset::ledgerUpToTheDayItself()
     QCOMPARE(m_f->value(QStringLiteral("select list(JPNO) from ACNTBOOK")).toString(), QStringLiteral("090316010101A"));
     QCOMPARE(contacts(), 3);
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACCOUNT")), titles);
-    // The kept copy of the database file is gone once the reset went well.
     QCOMPARE(QDir(programFolder() + QStringLiteral("DbData")).entryList(QDir::Files),
              QStringList{QStringLiteral("hAcunt.gdb")});
+
+    // The data as they were before the reset stay in the back-up folder, a
+    // database of their own, for the owner only.
+    const QString folder = InPut::defaultBackupFolder();
+    const QStringList copies = safetyCopies(folder);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(QFile::permissions(folder + copies[0]),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    dMf->closeAll();
+    dMf->setDatabasePath(folder + copies[0]);
+    QCOMPARE(lines(), 4);
 }
 
 void TestDataReset::contactsOnly()
@@ -235,15 +249,59 @@ void TestDataReset::failingDeleteIsRolledBackAndTheOtherRuns()
     QCOMPARE(contacts(), 0);
 }
 
-void TestDataReset::halfTypedDateDeletesNothing()
+void TestDataReset::resetDate_data()
 {
+    // Lines lie on 14, 15 (two) and 16 March 2009.
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("linesLeft");
+    QTest::newRow("a day with lines") << QStringLiteral("2009.03.15") << false << 1;
+    QTest::newRow("leap day") << QStringLiteral("2008.02.29") << false << 4;
+    QTest::newRow("emptied") << QStringLiteral("    .  .  ") << false << 4;
+    QTest::newRow("month 21") << QStringLiteral("2009.21.03") << true << 4;
+    QTest::newRow("month 0") << QStringLiteral("2009.00.15") << true << 4;
+    QTest::newRow("day 32") << QStringLiteral("2009.03.32") << true << 4;
+    QTest::newRow("no leap day in 2009") << QStringLiteral("2009.02.29") << true << 4;
+    QTest::newRow("year 0") << QStringLiteral("0000.03.15") << true << 4;
+    QTest::newRow("half typed") << QStringLiteral("2009.03.1 ") << true << 4;
+}
+
+void TestDataReset::resetDate()
+{
+    QFETCH(QString, date);
+    QFETCH(bool, refused);
+    QFETCH(int, linesLeft);
     fillData();
     QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
-        reset(dialog, true, false, QStringLiteral("2009.03.1 "), {MessageAnswer::Yes, MessageAnswer::Yes});
-        QCOMPARE(m_f->boxes.texts(), QStringList{kDateMessage});
-        QVERIFY(dialog->Check1->isChecked());
+        reset(dialog, true, false, date, {MessageAnswer::Yes, MessageAnswer::Yes});
+        if (refused) {
+            // Refused before any question, with the boxes as they were.
+            QCOMPARE(m_f->boxes.texts(), QStringList{kDateMessage});
+            QVERIFY(dialog->Check1->isChecked());
+        } else {
+            QCOMPARE(m_f->boxes.texts(), (QStringList{kAskReset, kAskResetAgain}));
+        }
+    }));
+    QCOMPARE(lines(), linesLeft);
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()).size(), refused ? 0 : 1);
+}
+
+void TestDataReset::safetyCopyThatCannotBeWrittenStopsTheReset()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    fillData();
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("백업폴더"), QStringLiteral("fbPath"), disk.path() + u'/');
+    QVERIFY(disk.fill());
+
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.shown.size(), 3);
+        QVERIFY2(speaksKorean(m_f->boxes.shown.last().text), qPrintable(m_f->boxes.shown.last().text));
     }));
     QCOMPARE(lines(), 4);
+    QCOMPARE(contacts(), 3);
 }
 
 QTEST_MAIN(TestDataReset)

@@ -3,12 +3,14 @@
 
 #include "IniFile.h"
 #include "PlatformError.h"
+#include "SmallFileSystem.h"
 #include "ZipJob.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,7 +91,12 @@ private slots:
     void hostileArchiveIsRefusedWhole_data();
     void hostileArchiveIsRefusedWhole();
     void restoreTakesOnlyPlainMatchingNames();
+    void restoreTakesOnlyTheNamedFile();
     void damagedEntryReplacesNothing();
+    void fullDiskKeepsWhatWasThere_data();
+    void fullDiskKeepsWhatWasThere();
+    void failuresAreToldInKorean_data();
+    void failuresAreToldInKorean();
     void jobFromSettings();
     void jobRefusals_data();
     void jobRefusals();
@@ -147,6 +154,10 @@ void TestZipEngine::backUpAndRestoreRoundTrip()
     QCOMPARE(readFile(m_db + QStringLiteral("notes.txt")), QByteArray("notes changed"));
     // Nothing half-written stays beside the files.
     QCOMPARE(QDir(m_db).entryList(QDir::Files).size(), 3);
+    // The archive and what it gives back are household data: the owner's only.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QCOMPARE(QFile::permissions(archive), ownerOnly);
+    QCOMPARE(QFile::permissions(m_db + QStringLiteral("hAcunt.gdb")), ownerOnly);
 }
 
 void TestZipEngine::backUpWithoutFilesKeepsOldArchive()
@@ -201,6 +212,19 @@ void TestZipEngine::restoreTakesOnlyPlainMatchingNames()
     QCOMPARE(readFile(m_db + QStringLiteral("hAcunt.gdb")), QByteArray("restored"));
 }
 
+void TestZipEngine::restoreTakesOnlyTheNamedFile()
+{
+    // The job of a back-up names the one live file: other database files
+    // in the archive stay there.
+    const QString archive = m_backup + QStringLiteral("PlvkBkup.Zip");
+    QVERIFY(makeArchive(archive, {{"other.gdb", "other"}, {"hAcunt.gdb", "restored"},
+                                  {"hAcunt-20260101-000000.gdb", "a safety copy"}}));
+
+    QCOMPARE(zipjob::unpack(archive, m_db, {m_db + QStringLiteral("hAcunt.gdb")}), QStringList{QStringLiteral("hAcunt.gdb")});
+    QCOMPARE(QDir(m_db).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("hAcunt.gdb")});
+    QCOMPARE(readFile(m_db + QStringLiteral("hAcunt.gdb")), QByteArray("restored"));
+}
+
 void TestZipEngine::damagedEntryReplacesNothing()
 {
     QVERIFY(writeFile(m_db + QStringLiteral("zz.gdb"), "second live"));
@@ -215,6 +239,93 @@ void TestZipEngine::damagedEntryReplacesNothing()
 
     QVERIFY_THROWS_EXCEPTION(PlatformError, zipjob::unpack(archive, m_db, {m_db + QStringLiteral("*.gdb")}));
     QCOMPARE(snapshot(m_root->path()), before);
+}
+
+void TestZipEngine::fullDiskKeepsWhatWasThere_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("back-up onto a full disk") << int(zipjob::BackUp);
+    QTest::newRow("restore onto a full disk") << int(zipjob::Restore);
+}
+
+void TestZipEngine::fullDiskKeepsWhatWasThere()
+{
+    QFETCH(int, mode);
+    SmallFileSystem disk(1024 * 1024);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    // A database that packs to more than the space a full disk leaves.
+    QByteArray database(256 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < database.size(); ++i)
+        database[i] = char((i * 7919) ^ (i >> 5));
+    const QString live = disk.filePath(QStringLiteral("hAcunt.gdb"));
+    const QString archive = disk.filePath(QStringLiteral("PlvkBkup.Zip"));
+    QVERIFY(writeFile(live, database));
+    zipjob::pack(archive, {live});
+    QVERIFY(writeFile(live, "changed since"));
+    const QByteArray archiveBefore = readFile(archive);
+    QVERIFY(disk.fill());
+
+    if (mode == zipjob::BackUp)
+        QVERIFY_THROWS_EXCEPTION(PlatformError, zipjob::pack(archive, {live}));
+    else
+        QVERIFY_THROWS_EXCEPTION(PlatformError, zipjob::unpack(archive, disk.path(), {live}));
+    QCOMPARE(readFile(archive), archiveBefore);
+    QCOMPARE(readFile(live), QByteArray("changed since"));
+    QStringList left = QDir(disk.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("PlvkBkup.Zip"), QStringLiteral("hAcunt.gdb")}));
+}
+
+void TestZipEngine::failuresAreToldInKorean_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("archiveBytes"); // "" leaves the archive made by a back-up
+    QTest::addColumn<QString>("zipFiles");
+    QTest::newRow("not an archive") << 1 << QByteArray("this is no zip archive") << QStringLiteral("<db>hAcunt.gdb");
+    QTest::newRow("damaged entry") << 1 << QByteArray("<damaged>") << QStringLiteral("<db>hAcunt.gdb");
+    QTest::newRow("missing archive") << 1 << QByteArray("<none>") << QStringLiteral("<db>hAcunt.gdb");
+    QTest::newRow("without the database") << 1 << QByteArray() << QStringLiteral("<db>mine.gdb");
+    QTest::newRow("entry outside the folder") << 1 << QByteArray("<hostile>") << QStringLiteral("<db>hAcunt.gdb");
+    QTest::newRow("nothing to back up") << 0 << QByteArray() << QStringLiteral("<db>none.gdb");
+}
+
+void TestZipEngine::failuresAreToldInKorean()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, archiveBytes);
+    QFETCH(QString, zipFiles);
+    const QString archive = m_backup + QStringLiteral("PlvkBkup.Zip");
+    zipjob::pack(archive, {m_db + QStringLiteral("hAcunt.gdb")});
+    if (archiveBytes == "<none>") {
+        QVERIFY(QFile::remove(archive));
+    } else if (archiveBytes == "<damaged>") {
+        QVERIFY(makeArchive(archive, {{"hAcunt.gdb", "DAMAGED-HERE"}}));
+        QByteArray bytes = readFile(archive);
+        bytes[bytes.indexOf("DAMAGED-HERE")] = 'X';
+        QVERIFY(writeFile(archive, bytes));
+    } else if (archiveBytes == "<hostile>") {
+        QVERIFY(makeArchive(archive, {{"hAcunt.gdb", "sound"}, {"../x.gdb", "hostile"}}));
+    } else if (!archiveBytes.isEmpty()) {
+        QVERIFY(writeFile(archive, archiveBytes));
+    }
+    IniFile settings(m_root->path() + QStringLiteral("/Pelvaro.ini"));
+    QVERIFY(settings.write(QStringLiteral("ZipList"), QStringLiteral("ZiptDir"), m_backup));
+    QVERIFY(settings.write(QStringLiteral("ZipList"), QStringLiteral("ZipName"), QStringLiteral("PlvkBkup.Zip")));
+    QVERIFY(settings.write(QStringLiteral("ZipList"), QStringLiteral("ZipFiles"),
+                           zipFiles.replace(QStringLiteral("<db>"), m_db) + u';'));
+    QVERIFY(settings.write(QStringLiteral("ZipList"), QStringLiteral("ZipsDir"), m_db));
+
+    QString message;
+    try {
+        zipjob::run(mode, settings);
+    } catch (const PlatformError &e) {
+        message = e.message();
+    }
+    QVERIFY(!message.isEmpty());
+    // No word of the zip library's, and no file named.
+    QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))), qPrintable(message));
+    QCOMPARE(readFile(m_db + QStringLiteral("hAcunt.gdb")), QByteArray("live database"));
 }
 
 void TestZipEngine::jobFromSettings()
