@@ -6,5 +6,7 @@ if(NOT EXISTS "${TARGET}")
   get_filename_component(folder "${TARGET}" DIRECTORY)
   file(MAKE_DIRECTORY "${folder}")
   file(COPY_FILE "${SOURCE}" "${TARGET}")
+  # Household data: readable and writable by the owner only.
+  file(CHMOD "${TARGET}" PERMISSIONS OWNER_READ OWNER_WRITE)
   message(STATUS "Delivered database placed at ${TARGET}")
 endif()
