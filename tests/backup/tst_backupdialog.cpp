@@ -4,7 +4,9 @@
 #include "DataTabs.h"
 
 #include "ByteLimitedLineEdit.h"
+#include "FileModes.h"
 #include "ProgramFolder.h"
+#include "SafeSave.h"
 #include "SmallFileSystem.h"
 #include "ZipJob.h"
 
@@ -59,8 +61,6 @@ QStringList entriesOf(const QString &archivePath)
     zip_discard(archive);
     return names;
 }
-
-const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 // Points the data module at the database that Target names now, as the
 // main window's connection timer does.
@@ -280,7 +280,7 @@ void TestBackupDialog::backUpAndRestoreRoundTrip()
     QVERIFY(dMf->isWriteConnected());
 
     QCOMPARE(entriesOf(folderText + kArchiveName), QStringList{QStringLiteral("hAcunt.gdb")});
-    QCOMPARE(QFile::permissions(folderText + kArchiveName), kOwnerOnly);
+    QCOMPARE(modeBits(folderText + kArchiveName), SafeSave::kPrivate);
 
     QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090315010203P'")));
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 0);
@@ -293,13 +293,13 @@ void TestBackupDialog::backUpAndRestoreRoundTrip()
     // The next database action connects again and finds the line.
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 1);
     QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
-    QCOMPARE(QFile::permissions(databaseFile()), kOwnerOnly);
+    QCOMPARE(modeBits(databaseFile()), SafeSave::kPrivate);
 
     // What was live before the restore stays in the back-up folder, a
     // database of its own that the user can put back.
     const QStringList copies = safetyCopies(folderText);
     QCOMPARE(copies.size(), 1);
-    QCOMPARE(QFile::permissions(folderText + copies[0]), kOwnerOnly);
+    QCOMPARE(modeBits(folderText + copies[0]), SafeSave::kPrivate);
     dMf->closeAll();
     dMf->setDatabasePath(folderText + copies[0]);
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 0);

@@ -3,7 +3,9 @@
 
 #include "DatabaseCopy.h"
 #include "DatabaseTarget.h"
+#include "FileModes.h"
 #include "PlatformError.h"
+#include "SafeSave.h"
 #include "SmallFileSystem.h"
 #include "TempProgramFolder.h"
 
@@ -26,8 +28,6 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 const QDateTime kMoment(QDate(2026, 12, 12), QTime(23, 15, 0));
 
@@ -109,12 +109,12 @@ void TestDatabaseCopy::keepsDatedPrivateCopyAndPutsItBack()
     QVERIFY(kept.isKept());
     QCOMPARE(kept.copyPath(), m_folder + QStringLiteral("/hAcunt-20261212-231500.gdb"));
     QCOMPARE(readFile(kept.copyPath()), QByteArray("live database"));
-    QCOMPARE(QFile::permissions(kept.copyPath()), kOwnerOnly);
+    QCOMPARE(modeBits(kept.copyPath()), SafeSave::kPrivate);
 
     QVERIFY(writeFile(m_file, "replaced by a job that failed"));
     kept.putBack();
     QCOMPARE(readFile(m_file), QByteArray("live database"));
-    QCOMPARE(QFile::permissions(m_file), kOwnerOnly);
+    QCOMPARE(modeBits(m_file), SafeSave::kPrivate);
     // The copy stays for the user, and nothing else lies beside the file.
     QCOMPARE(readFile(kept.copyPath()), QByteArray("live database"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});

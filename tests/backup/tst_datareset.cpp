@@ -4,8 +4,10 @@
 
 #include "DataTabs.h"
 
+#include "FileModes.h"
 #include "MaskEdit.h"
 #include "ProgramFolder.h"
+#include "SafeSave.h"
 #include "SmallFileSystem.h"
 
 #include <QCheckBox>
@@ -212,8 +214,7 @@ void TestDataReset::ledgerUpToTheDayItself()
     const QString folder = InPut::defaultBackupFolder();
     const QStringList copies = safetyCopies(folder);
     QCOMPARE(copies.size(), 1);
-    QCOMPARE(QFile::permissions(folder + copies[0]),
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(modeBits(folder + copies[0]), SafeSave::kPrivate);
     dMf->closeAll();
     dMf->setDatabasePath(folder + copies[0]);
     QCOMPARE(lines(), 4);

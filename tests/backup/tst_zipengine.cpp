@@ -1,8 +1,10 @@
 // The zip engine's pack and unpack on real files and archives (hostile and
 // damaged ones made here with the zip library), and its job from the settings.
 
+#include "FileModes.h"
 #include "IniFile.h"
 #include "PlatformError.h"
+#include "SafeSave.h"
 #include "SmallFileSystem.h"
 #include "ZipJob.h"
 
@@ -155,9 +157,8 @@ void TestZipEngine::backUpAndRestoreRoundTrip()
     // Nothing half-written stays beside the files.
     QCOMPARE(QDir(m_db).entryList(QDir::Files).size(), 3);
     // The archive and what it gives back are household data: the owner's only.
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-    QCOMPARE(QFile::permissions(archive), ownerOnly);
-    QCOMPARE(QFile::permissions(m_db + QStringLiteral("hAcunt.gdb")), ownerOnly);
+    QCOMPARE(modeBits(archive), SafeSave::kPrivate);
+    QCOMPARE(modeBits(m_db + QStringLiteral("hAcunt.gdb")), SafeSave::kPrivate);
 }
 
 void TestZipEngine::backUpWithoutFilesKeepsOldArchive()
