@@ -5,7 +5,8 @@
 //
 //   ZiptDir + ZipName  the archive (the two texts joined as they stand, so
 //                      that the program finds the archive under the same name)
-//   ZipFiles           file masks, each ended by ";": "<folder>/*.gdb;"
+//   ZipFiles           files or masks, each ended by ";": the program names
+//                      its one live database, "<folder>/hAcunt.gdb;"
 //   ZipsDir            the folder to unpack into (restore only)
 //
 // Unpacking writes only plain file names that the masks' name patterns
