@@ -292,6 +292,7 @@ void Tfmain::formShow()
     startDbServer(processViewer(), serverPaths(), IsWow64());
     SprTimer->start();
     PnlCenter->setFocus();
+    QTimer::singleShot(0, this, &Tfmain::ShowUpdateResult);
 }
 
 void Tfmain::resizeEvent(QResizeEvent *event)

@@ -82,6 +82,8 @@ public:
     void DownloadUpdate();
     // Shrinks the window away under the wait window and closes it.
     void CloseForPatch();
+    // Shows, once, what the updater left for the program it restarted.
+    void ShowUpdateResult();
     void BtnExitClick();
     void MinButnClick();
     void SprTimerTimer();

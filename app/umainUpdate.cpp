@@ -4,6 +4,7 @@
 
 #include "umain.h"
 
+#include "ChildProcess.h"
 #include "Cp949Text.h"
 #include "Internet.h"
 #include "Library.h"
@@ -18,7 +19,6 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QFile>
-#include <QProcess>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ const QString kInfoplate = QStringLiteral("Infoplate.so");
 // The about box's texts: the date of the program's last change, and the
 // version that follows the product name of the title strip.
 const QString kChangeDate = QStringLiteral("최종 수정일: 2010.01.08");
-const QString kVersion = QStringLiteral("Ver8.1");
+const QString kVersion = QStringLiteral("Ver") + handover::kProgramVersion;
 
 constexpr quint32 kWaitColour = 1448730;
 
@@ -111,8 +111,11 @@ void Tfmain::DgaBtnClick()
         // The home page in the desktop's browser; a host setting that is no
         // web address opens nothing.
         const QUrl home(webHost(), QUrl::StrictMode);
-        if (isWebAddress(home))
-            QDesktopServices::openUrl(home);
+        if (!isWebAddress(home))
+            return;
+        // The browser the desktop starts must not inherit the database.
+        ChildProcess::keepOpenFilesFromChildren();
+        QDesktopServices::openUrl(home);
     });
 }
 
@@ -157,36 +160,59 @@ void Tfmain::DownloadUpdate()
                 QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     writeUpdaterValue(handover::kExeFileValue, programFile(handover::kProgramName));
 
+    const QString iniPath = programFile(handover::kIniFileName);
+    const qint64 maxBytes = updateArchiveLimit(iniPath);
     const QString archive = programFile(handover::kArchiveName);
     const QString signature = archive + handover::kSignatureSuffix;
-    bool fetched = false;
-    bool signatureFetched = false;
+    Download fetched = Download::Failed;
+    Download signatureFetched = Download::Failed;
     ShowWait(kWaitColour, QStringLiteral("업그레이드 파일을 다운받고 있습니다. 잠시만..."));
     {
         DisabledWhileBusy busy(this);
-        fetched = DownloadToFile(archiveAddress(), archive);
-        signatureFetched = fetched && DownloadToFile(archiveAddress() + handover::kSignatureSuffix, signature);
+        fetched = DownloadToFile(archiveAddress(), archive, maxBytes, kArchiveDeadlineMs);
+        if (fetched == Download::Fetched)
+            signatureFetched = DownloadToFile(archiveAddress() + handover::kSignatureSuffix, signature,
+                                              handover::kMaxSignatureBytes, kSignatureDeadlineMs);
     }
     HideWait();
-    // A failed download leaves the program as it was, without a word.
-    if (!fetched)
+    // A failed download (no answer, an error, the deadline) leaves the
+    // program as it was, without a word.
+    if (fetched == Download::Failed)
         return;
 
-    // An archive whose signature is missing or does not verify is never
-    // handed over, and not left where the updater would find it.
-    if (!signatureFetched
-        || !verifyArchiveFile(archive, signature, updatePublicKey(programFile(handover::kIniFileName)))) {
+    ArchiveCheck check;
+    check.installed = handover::kProgramVersion;
+    if (fetched == Download::TooLarge)
+        check.verdict = ArchiveVerdict::TooLarge;
+    else if (fetched == Download::NotSaved || signatureFetched == Download::NotSaved)
+        check.verdict = ArchiveVerdict::Unreadable;
+    else if (signatureFetched != Download::Fetched)
+        check.verdict = ArchiveVerdict::BadSignature;
+    else
+        check = checkUpdateArchive(archive, signature, updatePublicKey(iniPath), maxBytes,
+                                   handover::kProgramVersion);
+    // A refused archive is never handed over, and not left where the
+    // updater would find it; the user learns why.
+    if (check.verdict != ArchiveVerdict::Accepted) {
         QFile::remove(archive);
         QFile::remove(signature);
-        ShowInfo(QStringLiteral("받은 업그레이드 파일의 서명을 확인할 수 없어 패치하지 않습니다."));
+        ShowInfo(refusalText(check, maxBytes));
         return;
     }
 
     CloseForPatch();
     // The program is on its way out; the updater waits for it to end.
-    const QString updater = programFile(handover::kUpdaterName);
-    if (!QProcess::startDetached(updater, {}, programFolder()))
-        ShowInfo(updater + QStringLiteral(" 프로그램을 시작할 수 없습니다."));
+    if (!startUpdater())
+        ShowInfo(QStringLiteral("업그레이드 프로그램(UpDate)을 시작할 수 없습니다."));
+}
+
+void Tfmain::ShowUpdateResult()
+{
+    guarded([] {
+        const QString result = takeUpdateResult(programFolder());
+        if (!result.isEmpty())
+            ShowInfo(result);
+    });
 }
 
 void Tfmain::CloseForPatch()

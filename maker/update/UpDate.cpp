@@ -1,13 +1,15 @@
-// UpDate: waits for the program to end, unpacks the checked update archive
-// over the program folder and starts the program again. It has no window;
-// what went wrong is written to the standard error output.
+// UpDate: waits for the program to end, puts the checked update archive's
+// files into the program folder and starts the program again. It has no
+// window: what the user should know it leaves for the restarted program
+// (UpDate.result), the details go to the standard error output.
 
+#include "ChildProcess.h"
 #include "ProgramFolder.h"
+#include "UpdateHandOver.h"
 #include "Updater.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -43,6 +45,9 @@ bool waitUntilEnded(const QString &program)
 
 int main(int argc, char *argv[])
 {
+    // Whatever the program had open (its database and the database's lock)
+    // must live on neither here nor in the program started again.
+    ChildProcess::closeInheritedFiles();
     QCoreApplication app(argc, argv);
 
     const SettingsResult read = readUpdaterSettings();
@@ -56,16 +61,18 @@ int main(int argc, char *argv[])
         return 3;
     }
 
-    const UnpackResult result = applyUpdate(settings, programFolder());
-    if (result.ok)
-        report(QStringLiteral("updated: ") + result.written.join(QStringLiteral(", ")));
-    else
-        report(QStringLiteral("nothing was updated: ") + result.error);
+    const QString folder = programFolder();
+    const UpdateResult result = applyUpdate(settings, folder, handover::kProgramVersion);
+    report(result.detail);
+    if (!result.message.isEmpty() && !leaveUpdateResult(folder, result.message))
+        report(QStringLiteral("cannot leave the result for the program"));
 
     // The program comes back either way, updated or as it was.
-    if (!QProcess::startDetached(settings.program, {}, programFolder())) {
+    if (!ChildProcess::startDetached(settings.program, {}, folder)) {
         report(QStringLiteral("cannot start ") + settings.program);
         return 4;
     }
-    return result.ok ? 0 : 1;
+    const bool failed =
+        result.outcome == UpdateResult::Outcome::Refused || result.outcome == UpdateResult::Outcome::Failed;
+    return failed ? 1 : 0;
 }

@@ -3,27 +3,30 @@
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "RegistryStore.h"
+#include "SafeSave.h"
 #include "UpdateHandOver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr QFileDevice::Permissions kProgramPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-    | QFileDevice::ExeOther;
+// post.cds is data: nobody runs it.
 constexpr QFileDevice::Permissions kDataPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
@@ -31,6 +34,11 @@ constexpr QFileDevice::Permissions kDataPermissions =
 bool isBareName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 struct ZipCloser {
@@ -41,6 +49,38 @@ using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 struct ZipFileCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
+
+// Opens the zip archive on a second descriptor of the open file, so that
+// what is unpacked is exactly what was checked, even should the file's
+// name be given to another file meanwhile.
+ZipHandle openZip(QFile &archive, QString &error)
+{
+    const int fd = ::dup(archive.handle());
+    std::FILE *stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
+        error = QStringLiteral("cannot read the archive: ") + systemError();
+        return nullptr;
+    }
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t *source = zip_source_filep_create(stream, 0, -1, &zipError);
+    if (!source) {
+        std::fclose(stream);
+        error = QStringLiteral("cannot read the archive: ") + QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        return nullptr;
+    }
+    // The source owns the stream from here on.
+    ZipHandle zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
+    if (!zip) {
+        zip_source_free(source);
+        error = QStringLiteral("not a zip archive: ") + QString::fromUtf8(zip_error_strerror(&zipError));
+    }
+    zip_error_fini(&zipError);
+    return zip;
+}
 
 // Why entry index cannot be unpacked; empty when it can.
 QString entryProblem(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat, QSet<QString> &seen)
@@ -65,8 +105,8 @@ QString entryProblem(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat,
     return {};
 }
 
-// Copies entry index into file; false on a read error (a damaged entry).
-bool copyEntry(zip_t *archive, zip_uint64_t index, QSaveFile &file)
+// Copies entry index into file; false on a damaged entry or a failed write.
+bool copyEntry(zip_t *archive, zip_uint64_t index, SafeSave::Writer &file)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry)
@@ -78,11 +118,97 @@ bool copyEntry(zip_t *archive, zip_uint64_t index, QSaveFile &file)
             return false;
         if (read == 0)
             break;
-        if (file.write(buffer, read) != read)
+        if (!file.write(buffer, read))
             return false;
     }
     // The checksum is tested at the end of the entry.
     return zip_fclose(entry.release()) == 0;
+}
+
+// One file of the archive on its way into the program folder: written to
+// staged first; when swapped in, the old file stays reachable as backup
+// until every file is in.
+struct Swap {
+    QString target;
+    QString staged;
+    QString backup;
+    bool hadOld = false;
+    bool swapped = false;
+};
+
+QString hiddenBeside(const QString &folder, const QString &name, const char *suffix)
+{
+    return folder + u'.' + name + QLatin1String(suffix);
+}
+
+bool exists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Keeps the old file as backup (a second name for it, so that the target
+// never goes missing) and renames the staged file over the target.
+bool swapIn(Swap &swap, QString &error)
+{
+    const QByteArray target = QFile::encodeName(swap.target);
+    const QByteArray backup = QFile::encodeName(swap.backup);
+    ::unlink(backup.constData()); // left by an earlier run that was cut short
+    swap.hadOld = exists(swap.target);
+    if (swap.hadOld && ::link(target.constData(), backup.constData()) != 0) {
+        error = QStringLiteral("cannot keep the old \"%1\": ").arg(QFileInfo(swap.target).fileName()) + systemError();
+        return false;
+    }
+    if (::rename(QFile::encodeName(swap.staged).constData(), target.constData()) != 0) {
+        error = QStringLiteral("cannot put \"%1\" in place: ").arg(QFileInfo(swap.target).fileName()) + systemError();
+        ::unlink(backup.constData());
+        return false;
+    }
+    swap.swapped = true;
+    return true;
+}
+
+// Puts every old file back, newest swap first.
+void undo(std::vector<Swap> &swaps, QString &error)
+{
+    for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
+        if (!it->swapped)
+            continue;
+        const QByteArray target = QFile::encodeName(it->target);
+        const bool back = it->hadOld ? ::rename(QFile::encodeName(it->backup).constData(), target.constData()) == 0
+                                     : ::unlink(target.constData()) == 0;
+        if (!back)
+            error += QStringLiteral("; cannot put the old \"%1\" back: ").arg(QFileInfo(it->target).fileName())
+                + systemError();
+    }
+}
+
+void removeLeftovers(const std::vector<Swap> &swaps)
+{
+    for (const Swap &swap : swaps) {
+        QFile::remove(swap.staged);
+        QFile::remove(swap.backup);
+    }
+}
+
+// The renames reach the disk.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+UnpackResult notWritten(std::vector<Swap> &swaps, const QString &error)
+{
+    UnpackResult result;
+    result.status = UnpackResult::Status::NotWritten;
+    result.error = error;
+    undo(swaps, result.error);
+    removeLeftovers(swaps);
+    return result;
 }
 
 } // namespace
@@ -99,21 +225,12 @@ const QStringList &knownUpdateFiles()
     return names;
 }
 
-UnpackResult unpackUpdate(const QByteArray &archive, const QString &folder)
+UnpackResult installArchive(QFile &archive, const QString &folder)
 {
     UnpackResult result;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
-    ZipHandle zip(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
-    if (!zip) {
-        result.error = QStringLiteral("not a zip archive: ") + QString::fromUtf8(zip_error_strerror(&error));
-        if (source)
-            zip_source_free(source);
-        zip_error_fini(&error);
+    ZipHandle zip = openZip(archive, result.error);
+    if (!zip)
         return result;
-    }
-    zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count <= 0) {
@@ -133,27 +250,32 @@ UnpackResult unpackUpdate(const QByteArray &archive, const QString &folder)
             return result;
     }
 
-    // Everything is written first; a file that fails discards them all.
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    // Every file is written first, each whole and synced; one that fails
+    // discards them all.
+    std::vector<Swap> swaps;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         const QString name = QString::fromUtf8(stats[i].name);
-        auto file = std::make_unique<QSaveFile>(folder + name);
-        if (!file->open(QIODevice::WriteOnly) || !copyEntry(zip.get(), i, *file)) {
-            result.error = QStringLiteral("cannot unpack \"%1\"").arg(name);
-            return result;
+        Swap swap{folder + name, hiddenBeside(folder, name, ".update-new"), hiddenBeside(folder, name, ".update-old")};
+        SafeSave::Writer file(swap.staged, name == u"post.cds" ? kDataPermissions : SafeSave::kProgram);
+        swaps.push_back(swap);
+        if (!file.open() || !copyEntry(zip.get(), i, file) || !file.commit()) {
+            const QString why = file.errorString().isEmpty() ? QStringLiteral("damaged entry") : file.errorString();
+            return notWritten(swaps, QStringLiteral("cannot unpack \"%1\": ").arg(name) + why);
         }
-        files.push_back(std::move(file));
     }
-    for (const auto &file : files) {
-        const QString name = QFileInfo(file->fileName()).fileName();
-        if (!file->commit()) {
-            result.error = QStringLiteral("cannot put \"%1\" in place").arg(name);
-            return result;
-        }
-        QFile::setPermissions(file->fileName(), name == u"post.cds" ? kDataPermissions : kProgramPermissions);
-        result.written << name;
+    // Then swapped in; a swap that fails puts back the ones before it.
+    for (Swap &swap : swaps) {
+        QString error;
+        if (!swapIn(swap, error))
+            return notWritten(swaps, error);
     }
-    result.ok = true;
+    removeLeftovers(swaps);
+    syncFolder(folder);
+
+    result.status = UnpackResult::Status::Installed;
+    result.error.clear();
+    for (const Swap &swap : swaps)
+        result.written << QFileInfo(swap.target).fileName();
     return result;
 }
 
@@ -210,25 +332,51 @@ bool isProgramRunning(const QString &path)
     return false;
 }
 
-UnpackResult applyUpdate(const UpdaterSettings &settings, const QString &folder)
+UpdateResult applyUpdate(const UpdaterSettings &settings, const QString &folder, const QString &installedVersion)
 {
-    UnpackResult result;
-    QFile archiveFile(settings.archive);
-    QFile signatureFile(settings.signature);
-    if (!archiveFile.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read ") + settings.archive;
+    UpdateResult result;
+    if (!exists(settings.archive)) {
+        result.detail = QStringLiteral("no update archive; nothing to do");
         return result;
     }
-    if (!signatureFile.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read ") + settings.signature;
-        return result;
+
+    const qint64 maxBytes = updateArchiveLimit(settings.iniFile);
+    QFile archive(settings.archive);
+    ArchiveCheck check{ArchiveVerdict::Unreadable, {}, installedVersion};
+    if (archive.open(QIODevice::ReadOnly))
+        check = checkUpdateArchive(archive, settings.signature, updatePublicKey(settings.iniFile), maxBytes,
+                                   installedVersion);
+    if (check.verdict != ArchiveVerdict::Accepted) {
+        result.outcome = UpdateResult::Outcome::Refused;
+        result.message = refusalText(check, maxBytes);
+        result.detail = QStringLiteral("nothing was updated: ") + result.message;
+    } else {
+        const UnpackResult unpacked = installArchive(archive, folder);
+        switch (unpacked.status) {
+        case UnpackResult::Status::Installed:
+            result.outcome = UpdateResult::Outcome::Applied;
+            result.message = QStringLiteral("업그레이드를 마쳤습니다. 버전: %1").arg(check.version);
+            result.detail = QStringLiteral("updated to %1: ").arg(check.version)
+                + unpacked.written.join(QStringLiteral(", "));
+            break;
+        case UnpackResult::Status::BadContent:
+            result.outcome = UpdateResult::Outcome::Refused;
+            result.message = QStringLiteral("업그레이드 파일의 내용이 올바르지 않아 패치하지 않습니다.");
+            result.detail = QStringLiteral("nothing was updated: ") + unpacked.error;
+            break;
+        case UnpackResult::Status::NotWritten:
+            result.outcome = UpdateResult::Outcome::Failed;
+            result.message = QStringLiteral("업그레이드 파일을 적용하지 못해 프로그램을 이전 그대로 두었습니다.");
+            result.detail = QStringLiteral("nothing was updated: ") + unpacked.error;
+            break;
+        }
     }
-    // One read: what is unpacked is exactly what was checked.
-    const QByteArray archive = archiveFile.readAll();
-    const QByteArray signature = signatureFile.read(1024);
-    if (!verifySignature(archive, signature, updatePublicKey(settings.iniFile))) {
-        result.error = QStringLiteral("the signature of the archive does not verify");
-        return result;
-    }
-    return unpackUpdate(archive, folder);
+    archive.close();
+
+    // Tried once, used up: a later run must not apply it again. (On a full
+    // disk this also makes room for the result the program shows.)
+    if (!QFile::remove(settings.archive))
+        result.detail += QStringLiteral("; cannot remove ") + settings.archive;
+    QFile::remove(settings.signature);
+    return result;
 }

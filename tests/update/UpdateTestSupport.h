@@ -1,35 +1,51 @@
 #pragma once
 // What the update tests share: a web server on the loopback interface
-// answering from a table of pages, zip archives made on the spot, and a
-// signing key of the test's own.
+// answering from a table of pages (some of them misbehaving), zip archives
+// made on the spot, a signing key of the test's own, and snapshots of a
+// program folder.
+
+#include "UpdateHandOver.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sodium.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <functional>
+#include <memory>
 
-// Answers GET and HEAD from its pages (404 for any other path). A page
-// marked silent takes the request and never answers.
+// Answers GET and HEAD from its pages (404 for any other path).
 class LocalWebServer : public QObject
 {
 public:
+    enum class Kind {
+        Whole,   // the body at once
+        Silent,  // takes the request and never answers
+        Endless, // a body that never ends, sent as fast as the client takes it
+        Trickle, // the head at once, then the body one byte at a time
+        TrickleAll, // head and body one byte at a time
+    };
     struct Page {
         int status = 200;
         QByteArray body;
-        bool silent = false;
+        Kind kind = Kind::Whole;
+        qint64 announced = -1; // Content-Length sent with an endless body; -1: none
     };
 
     LocalWebServer() { m_server.listen(QHostAddress::LocalHost, 0); connectServer(); }
@@ -37,8 +53,10 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 
-    void setPage(const QString &path, const QByteArray &body, int status = 200) { m_pages[path] = {status, body, false}; }
-    void setSilent(const QString &path) { m_pages[path] = {200, {}, true}; }
+    void setPage(const QString &path, const QByteArray &body, int status = 200) { m_pages[path] = {status, body}; }
+    void setSilent(const QString &path) { m_pages[path] = {200, {}, Kind::Silent}; }
+    void setEndless(const QString &path, qint64 announced = -1) { m_pages[path] = {200, {}, Kind::Endless, announced}; }
+    void setTrickle(const QString &path, Kind kind = Kind::Trickle) { m_pages[path] = {200, QByteArray(1000, 'x'), kind}; }
 
     // An address on this machine where nothing listens.
     static QString closedAddress()
@@ -50,10 +68,14 @@ public:
         return QStringLiteral("http://127.0.0.1:%1").arg(port);
     }
 
-    QStringList requests;        // "GET /path"
+    QStringList requests; // "GET /path"
     QList<QByteArray> userAgents;
     // Runs when a request has arrived, before it is answered.
     std::function<void(const QString &path)> onRequest;
+    // Bytes of the body sent per path, and the paths whose client went away
+    // before the body ended.
+    QMap<QString, qint64> sent;
+    QSet<QString> leftEarly;
 
 private:
     void connectServer()
@@ -64,6 +86,14 @@ private:
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
+    }
+
+    static QByteArray head(int status, qint64 length)
+    {
+        QByteArray text = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
+        if (length >= 0)
+            text += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        return text + "Connection: close\r\n\r\n";
     }
 
     void serve(QTcpSocket *socket)
@@ -86,15 +116,60 @@ private:
         if (onRequest)
             onRequest(path);
 
-        const Page page = m_pages.value(path, Page{404, "not found", false});
-        if (page.silent)
+        const Page page = m_pages.value(path, Page{404, "not found"});
+        switch (page.kind) {
+        case Kind::Silent:
             return;
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(page.status) + " X\r\nContent-Length: "
-            + QByteArray::number(page.body.size()) + "\r\nConnection: close\r\n\r\n";
-        if (method != "HEAD")
-            answer += page.body;
-        socket->write(answer);
-        socket->disconnectFromHost();
+        case Kind::Whole:
+            socket->write(head(page.status, page.body.size()) + (method == "HEAD" ? QByteArray() : page.body));
+            sent[path] += page.body.size();
+            socket->disconnectFromHost();
+            return;
+        case Kind::Endless:
+            socket->write(head(page.status, page.announced));
+            sendEndless(socket, path);
+            return;
+        case Kind::Trickle:
+            socket->write(head(page.status, page.body.size()));
+            sendTrickle(socket, path, page.body);
+            return;
+        case Kind::TrickleAll:
+            sendTrickle(socket, path, head(page.status, page.body.size()) + page.body);
+            return;
+        }
+    }
+
+    // Keeps a little ahead of the client, so that what was sent tells how
+    // much the client took.
+    void sendEndless(QTcpSocket *socket, const QString &path)
+    {
+        const QByteArray block(64 * 1024, 'z');
+        const auto more = [this, socket, path, block] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * block.size()) {
+                socket->write(block);
+                sent[path] += block.size();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        connect(socket, &QTcpSocket::disconnected, this, [this, path] { leftEarly.insert(path); });
+        more();
+    }
+
+    void sendTrickle(QTcpSocket *socket, const QString &path, const QByteArray &data)
+    {
+        auto *timer = new QTimer(socket);
+        const auto next = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [this, socket, path, data, next] {
+            if (*next < data.size()) {
+                socket->write(data.mid((*next)++, 1));
+                sent[path] += 1;
+            }
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, path, data, next] {
+            if (*next < data.size())
+                leftEarly.insert(path);
+        });
+        timer->start(50);
     }
 
     QTcpServer m_server;
@@ -162,10 +237,20 @@ public:
         return QByteArray(reinterpret_cast<const char *>(signature), sizeof signature);
     }
 
+    // The signature file of a release of archive as version.
+    QByteArray signRelease(const QByteArray &archive, const QString &version) const
+    {
+        const QByteArray hash = QCryptographicHash::hash(archive, QCryptographicHash::Sha256);
+        return releaseSignatureFile(version, sign(releaseStatement(version, hash)));
+    }
+
 private:
     unsigned char m_public[crypto_sign_PUBLICKEYBYTES] = {};
     unsigned char m_secret[crypto_sign_SECRETKEYBYTES] = {};
 };
+
+// A release newer than the program under test.
+inline const QString kNewerVersion = QStringLiteral("8.2");
 
 inline bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -173,8 +258,34 @@ inline bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// Bytes that no archive compresses.
+inline QByteArray randomBytes(qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &c : data)
+        c = char(generator.generate() & 0xFF);
+    return data;
+}
+
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under folder (relative name to the SHA-256 of its bytes, so
+// that a failed comparison reads), but those named in leaveOut; hidden
+// files count too.
+inline QMap<QString, QByteArray> folderSnapshot(const QString &folder, const QStringList &leaveOut = {})
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (!leaveOut.contains(name))
+            files[name] = QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
+    }
+    return files;
 }

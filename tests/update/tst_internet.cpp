@@ -1,11 +1,24 @@
 // The connection test and the download against a web server of the test's
-// own on the loopback interface.
+// own on the loopback interface, some of its pages misbehaving: silent,
+// endless, trickling.
 
 #include "Internet.h"
+#include "SmallFileSystem.h"
 #include "UpdateTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Download)
+
+namespace {
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+// Loopback buffers hold a few megabytes; a client that read on would take
+// hundreds before its deadline.
+constexpr qint64 kReadAtMost = 32 * kMegabyte;
+
+} // namespace
 
 class TestInternet : public QObject
 {
@@ -14,9 +27,10 @@ class TestInternet : public QObject
 private slots:
     void reachable_data();
     void reachable();
-    void reachableSendsAgentAndWaitsNoLongerThanTimeout();
+    void reachableSendsAgent();
     void download_data();
     void download();
+    void downloadToFullDisk();
 };
 
 void TestInternet::reachable_data()
@@ -26,6 +40,9 @@ void TestInternet::reachable_data()
     QTest::newRow("page answers") << "/" << true;
     QTest::newRow("page missing") << "/missing.htm" << true;
     QTest::newRow("server error") << "/broken" << true;
+    QTest::newRow("endless home page") << "/endless" << true;
+    QTest::newRow("no answer") << "/silent" << false;
+    QTest::newRow("answer trickles") << "/trickle" << false;
     QTest::newRow("nothing listens") << "closed" << false;
     QTest::newRow("not a web address") << "file" << false;
 }
@@ -38,51 +55,66 @@ void TestInternet::reachable()
     QVERIFY(server.isListening());
     server.setPage(QStringLiteral("/"), "<html>home</html>");
     server.setPage(QStringLiteral("/broken"), "oops", 500);
+    server.setEndless(QStringLiteral("/endless"));
+    server.setSilent(QStringLiteral("/silent"));
+    server.setTrickle(QStringLiteral("/trickle"), LocalWebServer::Kind::TrickleAll);
 
     QString address = server.address() + path;
     if (path == u"closed")
         address = LocalWebServer::closedAddress();
     else if (path == u"file")
         address = QStringLiteral("file:///etc/hostname");
-    QCOMPARE(InternetReachable(address), expected);
+    // The deadline ends what never answers in full.
+    QCOMPARE(InternetReachable(address, 500), expected);
+
+    // Only the answer's head is read: the client hangs up long before an
+    // endless page or a trickle would end.
+    if (path == u"/endless" || path == u"/trickle") {
+        QTRY_VERIFY(server.leftEarly.contains(path));
+        QVERIFY2(server.sent.value(path) < kReadAtMost, qPrintable(QString::number(server.sent.value(path))));
+    }
 }
 
-void TestInternet::reachableSendsAgentAndWaitsNoLongerThanTimeout()
+void TestInternet::reachableSendsAgent()
 {
     LocalWebServer server;
     server.setPage(QStringLiteral("/"), "home");
-    server.setSilent(QStringLiteral("/silent"));
 
     QVERIFY(InternetReachable(server.address() + u'/'));
     QCOMPARE(server.userAgents, QList<QByteArray>{"mInet function by Ilo Marren"});
-
-    // A server that takes the request and never answers.
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(!InternetReachable(server.address() + QStringLiteral("/silent"), 300));
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestInternet::download_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("archive") << "/DTZIP/Pelvaro.zip" << true;
-    QTest::newRow("missing") << "/DTZIP/none.zip" << false;
-    QTest::newRow("no answer") << "/silent" << false;
-    QTest::newRow("nothing listens") << "closed" << false;
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<Download>("expected");
+    const qint64 archiveSize = 300 * 1024;
+    QTest::newRow("archive") << "/DTZIP/Pelvaro.zip" << kMegabyte << Download::Fetched;
+    QTest::newRow("archive of the largest size") << "/DTZIP/Pelvaro.zip" << archiveSize << Download::Fetched;
+    QTest::newRow("archive a byte too large") << "/DTZIP/Pelvaro.zip" << archiveSize - 1 << Download::TooLarge;
+    QTest::newRow("endless, announced too large") << "/announced" << kMegabyte << Download::TooLarge;
+    QTest::newRow("endless, not announced") << "/endless" << kMegabyte << Download::TooLarge;
+    QTest::newRow("body trickles past the deadline") << "/trickle" << kMegabyte << Download::Failed;
+    QTest::newRow("missing") << "/DTZIP/none.zip" << kMegabyte << Download::Failed;
+    QTest::newRow("no answer") << "/silent" << kMegabyte << Download::Failed;
+    QTest::newRow("nothing listens") << "closed" << kMegabyte << Download::Failed;
 }
 
 void TestInternet::download()
 {
     QFETCH(QString, path);
-    QFETCH(bool, expected);
+    QFETCH(qint64, maxBytes);
+    QFETCH(Download, expected);
     LocalWebServer server;
     // Larger than one network read, with every byte value.
     QByteArray archive;
     for (int i = 0; i < 300 * 1024; ++i)
         archive.append(char((i * 7 + i / 256) & 0xFF));
     server.setPage(QStringLiteral("/DTZIP/Pelvaro.zip"), archive);
+    server.setEndless(QStringLiteral("/announced"), 10 * 1024 * kMegabyte);
+    server.setEndless(QStringLiteral("/endless"));
+    server.setTrickle(QStringLiteral("/trickle"));
     server.setSilent(QStringLiteral("/silent"));
 
     QTemporaryDir dir;
@@ -90,10 +122,36 @@ void TestInternet::download()
     QVERIFY(writeFile(target, "previous archive"));
     const QString address = path == u"closed" ? LocalWebServer::closedAddress() : server.address() + path;
 
-    QCOMPARE(DownloadToFile(address, target, 300), expected);
+    QCOMPARE(DownloadToFile(address, target, maxBytes, 500), expected);
     // Replaced by a whole download, otherwise left as it was.
-    QCOMPARE(readFile(target), expected ? archive : QByteArray("previous archive"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pelvaro.zip")});
+    QCOMPARE(readFile(target), expected == Download::Fetched ? archive : QByteArray("previous archive"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvaro.zip")});
+    if (expected == Download::TooLarge && path != u"/DTZIP/Pelvaro.zip") {
+        // Refused without reading it whole: the client hung up.
+        QTRY_VERIFY(server.leftEarly.contains(path));
+        QVERIFY2(server.sent.value(path) < maxBytes + kReadAtMost, qPrintable(QString::number(server.sent.value(path))));
+    }
+    if (path == u"/trickle")
+        QTRY_VERIFY(server.leftEarly.contains(path));
+}
+
+void TestInternet::downloadToFullDisk()
+{
+    SmallFileSystem disk(512 * 1024);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    LocalWebServer server;
+    server.setPage(QStringLiteral("/DTZIP/Pelvaro.zip"), QByteArray(200 * 1024, 'a'));
+    const QString target = disk.filePath(QStringLiteral("Pelvaro.zip"));
+    QVERIFY(writeFile(target, "previous archive"));
+    QVERIFY(disk.fill());
+
+    QCOMPARE(DownloadToFile(server.address() + QStringLiteral("/DTZIP/Pelvaro.zip"), target, kMegabyte, 5000),
+             Download::NotSaved);
+
+    QCOMPARE(readFile(target), QByteArray("previous archive"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral(".filler"), QStringLiteral("Pelvaro.zip")}));
 }
 
 QTEST_MAIN(TestInternet)

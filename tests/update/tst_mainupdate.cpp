@@ -88,9 +88,10 @@ private slots:
     void unwritableSettingsStopBeforeDownload();
     void failedDownloadKeepsSettingsAndWindow();
     void refusedRegistryIsPassedOver();
-    void refusedSignature_data();
-    void refusedSignature();
+    void refusedArchive_data();
+    void refusedArchive();
     void verifiedArchiveHandsOverToUpdater();
+    void updaterResultShownOnce();
 
 private:
     QString file(const QString &name) const { return m_folder->file(name); }
@@ -343,34 +344,60 @@ void TestMainUpdate::refusedRegistryIsPassedOver()
     QCOMPARE(ini().read(QStringLiteral("ZipList"), QStringLiteral("ZipName")), QStringLiteral("Pelvaro.zip"));
 }
 
-void TestMainUpdate::refusedSignature_data()
+void TestMainUpdate::refusedArchive_data()
 {
-    QTest::addColumn<QString>("signature");
-    QTest::newRow("no signature on the site") << "missing";
-    QTest::newRow("signed with another key") << "stranger";
-    QTest::newRow("archive not the one signed") << "changed";
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("message");
+    const QString signature = QStringLiteral("받은 업그레이드 파일의 서명을 확인할 수 없어 패치하지 않습니다.");
+    const QString tooLarge = QStringLiteral("업그레이드 파일이 허용된 크기(1MB)보다 커서 패치하지 않습니다.");
+    QTest::newRow("no signature on the site") << "missing" << signature;
+    QTest::newRow("signed with another key") << "stranger" << signature;
+    QTest::newRow("archive not the one signed") << "changed" << signature;
+    QTest::newRow("endless signature") << "endless signature" << signature;
+    QTest::newRow("same release again")
+        << "8.1" << QStringLiteral("받은 업그레이드 파일(버전 8.1)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.");
+    QTest::newRow("older release")
+        << "7.9" << QStringLiteral("받은 업그레이드 파일(버전 7.9)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.");
+    QTest::newRow("too large") << "large" << tooLarge;
+    QTest::newRow("endless archive") << "endless" << tooLarge;
 }
 
-void TestMainUpdate::refusedSignature()
+void TestMainUpdate::refusedArchive()
 {
-    QFETCH(QString, signature);
+    QFETCH(QString, release);
+    QFETCH(QString, message);
     QVERIFY(placeCopy(QStringLiteral(UPDATE_PROBE), QStringLiteral("UpDate")));
-    const QByteArray archive = makeZip({{QStringLiteral("Pelvaro"), "replacement"}});
+    QVERIFY(writeFile(file(QStringLiteral("post.cds")), "old rows"));
+    QVERIFY(ini().write(QStringLiteral("Update"), QStringLiteral("MaxArchiveMB"), QStringLiteral("1")));
+    QByteArray archive = makeZip({{QStringLiteral("Pelvaro"), "replacement"}});
     TestSigner stranger;
-    if (signature == u"missing")
+    if (release == u"missing") {
         serveUpdate(archive, QByteArray());
-    else if (signature == u"stranger")
-        serveUpdate(archive, stranger.sign(archive));
-    else
-        serveUpdate(archive + "tail", m_signer->sign(archive));
+    } else if (release == u"stranger") {
+        serveUpdate(archive, stranger.signRelease(archive, kNewerVersion));
+    } else if (release == u"changed") {
+        serveUpdate(archive + "tail", m_signer->signRelease(archive, kNewerVersion));
+    } else if (release == u"endless signature") {
+        serveUpdate(archive, QByteArray());
+        m_server->setEndless(kArchivePath + QStringLiteral(".sig"));
+    } else if (release == u"large") {
+        archive = makeZip({{QStringLiteral("post.cds"), randomBytes(1100 * 1024)}});
+        serveUpdate(archive, m_signer->signRelease(archive, kNewerVersion));
+    } else if (release == u"endless") {
+        m_server->setEndless(kArchivePath);
+    } else {
+        serveUpdate(archive, m_signer->signRelease(archive, release));
+    }
     m_dialogs->answers = {MessageAnswer::Yes};
+    // The settings the update writes for the updater may change; nothing else.
+    const QStringList settings = {QStringLiteral("Pelvaro.ini"), QStringLiteral("registry.dat")};
+    const QMap<QString, QByteArray> before = folderSnapshot(m_folder->path(), settings);
 
     fmain->ExeUpDate->click();
 
-    QCOMPARE(m_dialogs->texts(),
-             QStringList({kQuestion, QStringLiteral("받은 업그레이드 파일의 서명을 확인할 수 없어 패치하지 않습니다.")}));
+    QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, message}));
     QVERIFY(fmain->isVisible() && fmain->isEnabled());
-    QVERIFY(!QFile::exists(file(QStringLiteral("Pelvaro.zip"))));
+    QCOMPARE(folderSnapshot(m_folder->path(), settings), before);
     QVERIFY(!QFile::exists(m_startLog)); // the updater never started
 }
 
@@ -378,7 +405,7 @@ void TestMainUpdate::verifiedArchiveHandsOverToUpdater()
 {
     QVERIFY(placeCopy(QStringLiteral(UPDATE_PROBE), QStringLiteral("UpDate")));
     const QByteArray archive = makeZip({{QStringLiteral("post.cds"), "new rows"}});
-    serveUpdate(archive, m_signer->sign(archive));
+    serveUpdate(archive, m_signer->signRelease(archive, kNewerVersion));
     m_dialogs->answers = {MessageAnswer::Yes};
 
     // While the archive is fetched the wait window is up and the window
@@ -414,6 +441,26 @@ void TestMainUpdate::verifiedArchiveHandsOverToUpdater()
     QTRY_COMPARE(lines(m_startLog), QStringList{file(QStringLiteral("UpDate"))});
     QCOMPARE(registryValue(QStringLiteral("exefile")), file(QStringLiteral("Pelvaro")));
     QCOMPARE(ini().read(QStringLiteral("ZipList"), QStringLiteral("ZipName")), QStringLiteral("Pelvaro.zip"));
+}
+
+void TestMainUpdate::updaterResultShownOnce()
+{
+    const QString text = QStringLiteral("업그레이드를 마쳤습니다. 버전: 8.2");
+    QVERIFY(leaveUpdateResult(m_folder->path(), text));
+
+    // The restarted program shows what the updater left, once.
+    auto restarted = std::make_unique<Tfmain>();
+    restarted->show();
+    QTRY_COMPARE(m_dialogs->texts(), QStringList{text});
+    QCOMPARE(m_dialogs->shown.first().icon, MessageIcon::Information);
+    QVERIFY(!QFile::exists(file(QStringLiteral("UpDate.result"))));
+    restarted.reset();
+
+    auto next = std::make_unique<Tfmain>();
+    next->show();
+    QVERIFY(QTest::qWaitForWindowExposed(next.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_dialogs->texts(), QStringList{text});
 }
 
 QTEST_MAIN(TestMainUpdate)

@@ -1,9 +1,12 @@
-// The updater: the signature check shared with the program, what an
-// archive may bring, the settings it reads, and the program UpDate itself
-// waiting for the program, unpacking and starting it again.
+// The updater: the release check shared with the program, what an archive
+// may bring, the settings it reads, the signing scripts, and the program
+// UpDate itself: waiting for the program, putting the files in all
+// together or not at all, leaving its result, and starting the program
+// again, which then opens its database.
 
 #include "IniFile.h"
 #include "RegistryStore.h"
+#include "SmallFileSystem.h"
 #include "TempProgramFolder.h"
 #include "UpdateHandOver.h"
 #include "UpdateTestSupport.h"
@@ -12,24 +15,134 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <memory>
+
 Q_DECLARE_METATYPE(ZipEntry)
+Q_DECLARE_METATYPE(ArchiveVerdict)
 
 namespace {
 
 const QString ProbePath = QStringLiteral(UPDATE_PROBE);
+const QString DbProbePath = QStringLiteral(UPDATE_DBPROBE);
+const QString kInstalled = QStringLiteral("8.1");
 
-// Puts the recording probe into the folder as an executable of that name.
-bool placeProbe(const TempProgramFolder &folder, const QString &name)
-{
-    const QString target = folder.file(name);
-    return QFile::copy(ProbePath, target)
-        && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
+const QString kFailedText = QStringLiteral("업그레이드 파일을 적용하지 못해 프로그램을 이전 그대로 두었습니다.");
+const QString kSignatureText = QStringLiteral("받은 업그레이드 파일의 서명을 확인할 수 없어 패치하지 않습니다.");
 
 QStringList lines(const QString &path)
 {
     return QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts);
 }
+
+// A program folder as the program leaves it for the updater: the settings
+// and the archive with its signature; a probe stands in for the program.
+// The folder is a temporary one of its own, or the one given (then
+// PELVARO_HOME points at it while this lives).
+class HandedOver
+{
+public:
+    explicit HandedOver(const QString &folder = {})
+    {
+        if (folder.isEmpty()) {
+            m_own = std::make_unique<TempProgramFolder>();
+            m_folder = m_own->path();
+        } else {
+            m_folder = folder.endsWith(u'/') ? folder : folder + u'/';
+            m_previousHome = qgetenv("PELVARO_HOME");
+            qputenv("PELVARO_HOME", QFile::encodeName(m_folder));
+        }
+        qputenv("UPDATE_PROBE_LOG", QFile::encodeName(log()));
+    }
+    ~HandedOver()
+    {
+        qunsetenv("UPDATE_PROBE_LOG");
+        if (!m_own)
+            qputenv("PELVARO_HOME", m_previousHome);
+    }
+
+    QString file(const QString &name) const { return m_folder + name; }
+    bool copyDeliveredDatabase() const { return m_own && m_own->copyDeliveredDatabase(); }
+    QString log() const { return m_logs.filePath(QStringLiteral("starts.log")); }
+    QString result() const { return QString::fromUtf8(readFile(file(handover::kResultFileName))); }
+
+    // The settings, the old post.cds, the program (probe) and the release.
+    bool prepare(const QByteArray &archive, const QByteArray &signatureFile, const QString &program = ProbePath)
+    {
+        RegistryStore registry;
+        if (!registry.openKey(handover::kRegistryKey, true))
+            return false;
+        registry.writeString(QStringLiteral("fInifile"), QStringLiteral("Pelvaro.ini"));
+        registry.writeString(QStringLiteral("exefile"), file(QStringLiteral("Pelvaro")));
+        registry.closeKey();
+        IniFile ini(file(QStringLiteral("Pelvaro.ini")));
+        return ini.write(QStringLiteral("ZipList"), QStringLiteral("ZipName"), QStringLiteral("Pelvaro.zip"))
+            && ini.write(QStringLiteral("Update"), QStringLiteral("PublicKey"), signer.publicKeyText())
+            && writeFile(file(QStringLiteral("Pelvaro.zip")), archive)
+            && writeFile(file(QStringLiteral("Pelvaro.zip.sig")), signatureFile)
+            && writeFile(file(QStringLiteral("post.cds")), "old rows")
+            && QFile::copy(program, file(QStringLiteral("Pelvaro")))
+            && QFile::setPermissions(file(QStringLiteral("Pelvaro")),
+                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool prepareRelease(const QByteArray &archive, const QString &version = kNewerVersion)
+    {
+        return prepare(archive, signer.signRelease(archive, version));
+    }
+
+    // The program's files: all but the release and the updater's result.
+    QMap<QString, QByteArray> programFiles() const
+    {
+        return folderSnapshot(m_folder, {QStringLiteral("Pelvaro.zip"), QStringLiteral("Pelvaro.zip.sig"),
+                                         handover::kResultFileName, QStringLiteral(".filler")});
+    }
+
+    // Runs the real updater to its end; its exit code.
+    int runUpdater(QByteArray *said = nullptr)
+    {
+        QProcess updater;
+        updater.start(TempProgramFolder::buildProgramFolder() + QStringLiteral("UpDate"));
+        if (!updater.waitForFinished(120000))
+            return -1;
+        if (said)
+            *said = updater.readAllStandardError();
+        return updater.exitCode();
+    }
+
+    TestSigner signer;
+
+private:
+    std::unique_ptr<TempProgramFolder> m_own;
+    QString m_folder;
+    QByteArray m_previousHome;
+    QTemporaryDir m_logs;
+};
+
+// A file made read-only where it lies: a read-only bind mount of itself.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        m_mounted = ::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (m_mounted)
+            m_readOnly = ::mount(nullptr, m_path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    bool ready() const { return m_readOnly; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
 
 } // namespace
 
@@ -38,32 +151,47 @@ class TestUpdater : public QObject
     Q_OBJECT
 
 private slots:
-    void signature_data();
-    void signature();
+    void check_data();
+    void check();
     void unpack_data();
     void unpack();
     void settingsStayInProgramFolder_data();
     void settingsStayInProgramFolder();
-    void updaterWaitsUnpacksAndRestarts();
-    void updaterRefusesBadSignatureAndRestarts();
+    void signingScriptsMakeAReleaseTheUpdaterAccepts();
+
+    void updaterWaitsAppliesAndRestarts();
+    void updaterRefuses_data();
+    void updaterRefuses();
+    void failedSwapPutsEveryOldFileBack_data();
+    void failedSwapPutsEveryOldFileBack();
+    void fullDiskLeavesProgramFolderUnchanged();
+    void roundTripRestartsProgramThatOpensItsDatabase();
 };
 
-void TestUpdater::signature_data()
+void TestUpdater::check_data()
 {
+    QTest::addColumn<QString>("version"); // signed for the release
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("signed archive") << "" << true;
-    QTest::newRow("archive changed") << "archive" << false;
-    QTest::newRow("other key") << "key" << false;
-    QTest::newRow("signature cut short") << "short" << false;
-    QTest::newRow("signature missing") << "missing" << false;
-    QTest::newRow("key setting damaged") << "setting" << false;
+    QTest::addColumn<ArchiveVerdict>("expected");
+    QTest::newRow("newer release") << "8.2" << "" << ArchiveVerdict::Accepted;
+    QTest::newRow("later release counted by number") << "8.10" << "" << ArchiveVerdict::Accepted;
+    QTest::newRow("same release") << "8.1" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("same release written longer") << "8.1.0" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("older release") << "8.0.9" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("archive changed") << "8.2" << "archive" << ArchiveVerdict::BadSignature;
+    QTest::newRow("older release claiming a newer version") << "8.0" << "version" << ArchiveVerdict::BadSignature;
+    QTest::newRow("signed with another key") << "8.2" << "key" << ArchiveVerdict::BadSignature;
+    QTest::newRow("signature file missing") << "8.2" << "missing" << ArchiveVerdict::BadSignature;
+    QTest::newRow("signature file too long") << "8.2" << "long" << ArchiveVerdict::BadSignature;
+    QTest::newRow("key setting damaged") << "8.2" << "setting" << ArchiveVerdict::BadSignature;
+    QTest::newRow("larger than the limit") << "8.2" << "limit" << ArchiveVerdict::TooLarge;
 }
 
-void TestUpdater::signature()
+void TestUpdater::check()
 {
+    QFETCH(QString, version);
     QFETCH(QString, change);
-    QFETCH(bool, expected);
+    QFETCH(ArchiveVerdict, expected);
     TempProgramFolder folder;
     TestSigner signer;
     TestSigner other;
@@ -73,22 +201,34 @@ void TestUpdater::signature()
     const QString ini = folder.file(QStringLiteral("Pelvaro.ini"));
 
     QByteArray stored = archive;
-    QByteArray signature = signer.sign(archive);
+    QByteArray signatureFile = signer.signRelease(archive, version);
     QString keyText = signer.publicKeyText();
+    qint64 maxBytes = archive.size();
     if (change == u"archive")
         stored[stored.size() / 2] = char(stored[stored.size() / 2] ^ 1);
+    else if (change == u"version")
+        signatureFile.replace("version " + version.toLatin1(), "version 9.0");
     else if (change == u"key")
-        signature = other.sign(archive);
-    else if (change == u"short")
-        signature.chop(1);
+        signatureFile = other.signRelease(archive, version);
+    else if (change == u"long")
+        signatureFile += QByteArray(300, ' ');
     else if (change == u"setting")
         keyText = keyText.left(20);
+    else if (change == u"limit")
+        maxBytes = archive.size() - 1;
     QVERIFY(writeFile(archivePath, stored));
     if (change != u"missing")
-        QVERIFY(writeFile(signaturePath, signature));
+        QVERIFY(writeFile(signaturePath, signatureFile));
     QVERIFY(IniFile(ini).write(QStringLiteral("Update"), QStringLiteral("PublicKey"), keyText));
 
-    QCOMPARE(verifyArchiveFile(archivePath, signaturePath, updatePublicKey(ini)), expected);
+    const ArchiveCheck result = checkUpdateArchive(archivePath, signaturePath, updatePublicKey(ini), maxBytes, kInstalled);
+
+    QCOMPARE(result.verdict, expected);
+    if (expected == ArchiveVerdict::NotNewer) {
+        QCOMPARE(refusalText(result, maxBytes),
+                 QStringLiteral("받은 업그레이드 파일(버전 %1)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.")
+                     .arg(version));
+    }
 }
 
 void TestUpdater::unpack_data()
@@ -119,25 +259,28 @@ void TestUpdater::unpack()
     const QString folder = parent.filePath(QStringLiteral("program")) + u'/';
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + QStringLiteral("post.cds"), "old rows"));
-    const QByteArray archive = makeZip(entries);
-    QVERIFY(!archive.isEmpty());
+    const QString archivePath = parent.filePath(QStringLiteral("Pelvaro.zip"));
+    QVERIFY(writeFile(archivePath, makeZip(entries)));
+    QFile archive(archivePath);
+    QVERIFY(archive.open(QIODevice::ReadOnly));
 
-    const UnpackResult result = unpackUpdate(archive, folder);
+    const UnpackResult result = installArchive(archive, folder);
 
-    QCOMPARE(result.ok, !written.isEmpty());
     QCOMPARE(result.written, written);
     if (written.isEmpty()) {
+        QCOMPARE(result.status, UnpackResult::Status::BadContent);
         QVERIFY(!result.error.isEmpty());
         // Nothing written anywhere, not even the good files of the archive.
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                 QStringList{QStringLiteral("post.cds")});
-        QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                 QStringList{QStringLiteral("program")});
+        QCOMPARE(folderSnapshot(folder).keys(), QStringList{QStringLiteral("post.cds")});
         QCOMPARE(readFile(folder + QStringLiteral("post.cds")), QByteArray("old rows"));
+        QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList({QStringLiteral("Pelvaro.zip"), QStringLiteral("program")}));
         return;
     }
+    QCOMPARE(result.status, UnpackResult::Status::Installed);
     for (const ZipEntry &e : entries)
         QCOMPARE(readFile(folder + e.name), e.data);
+    QCOMPARE(folderSnapshot(folder).keys(), written); // nothing staged is left behind
     QVERIFY(QFileInfo(folder + QStringLiteral("Pelvaro")).isExecutable());
     QVERIFY(!QFileInfo(folder + QStringLiteral("post.cds")).isExecutable());
 }
@@ -178,83 +321,215 @@ void TestUpdater::settingsStayInProgramFolder()
     }
 }
 
-namespace {
+void TestUpdater::signingScriptsMakeAReleaseTheUpdaterAccepts()
+{
+    const QString scripts = qEnvironmentVariable("PELVARO_SOURCE_DIR") + QStringLiteral("/scripts/");
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        QSKIP("the signing scripts need openssl");
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("release.pem"));
+    const QString archive = dir.filePath(QStringLiteral("Pelvaro.zip"));
+    QVERIFY(writeFile(archive, makeZip({{QStringLiteral("post.cds"), "new rows"}})));
 
-// A program folder as the program leaves it for the updater: the settings
-// and the archive with its signature; the probe stands in for the program.
-struct HandedOver {
-    TempProgramFolder folder;
-    TestSigner signer;
-    QString log = folder.file(QStringLiteral("starts.log"));
+    QProcess makeKey;
+    makeKey.start(QStringLiteral("bash"), {scripts + QStringLiteral("make-update-key.sh"), secret});
+    QVERIFY(makeKey.waitForFinished());
+    QCOMPARE(makeKey.exitCode(), 0);
+    const QByteArray keyLine = makeKey.readAllStandardOutput().trimmed();
+    QVERIFY2(keyLine.startsWith("PublicKey="), keyLine.constData());
+    QCOMPARE(QFileInfo(secret).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    const QByteArray publicKey = QByteArray::fromBase64(keyLine.mid(10));
 
-    bool prepare(const QByteArray &archive, const QByteArray &signature)
-    {
-        qputenv("UPDATE_PROBE_LOG", QFile::encodeName(log));
-        RegistryStore registry;
-        if (!registry.openKey(handover::kRegistryKey, true))
-            return false;
-        registry.writeString(QStringLiteral("fInifile"), QStringLiteral("Pelvaro.ini"));
-        registry.writeString(QStringLiteral("exefile"), folder.file(QStringLiteral("Pelvaro")));
-        IniFile ini(folder.file(QStringLiteral("Pelvaro.ini")));
-        return ini.write(QStringLiteral("ZipList"), QStringLiteral("ZipName"), QStringLiteral("Pelvaro.zip"))
-            && ini.write(QStringLiteral("Update"), QStringLiteral("PublicKey"), signer.publicKeyText())
-            && writeFile(folder.file(QStringLiteral("Pelvaro.zip")), archive)
-            && writeFile(folder.file(QStringLiteral("Pelvaro.zip.sig")), signature)
-            && writeFile(folder.file(QStringLiteral("post.cds")), "old rows")
-            && placeProbe(folder, QStringLiteral("Pelvaro"));
-    }
-    ~HandedOver() { qunsetenv("UPDATE_PROBE_LOG"); }
+    const auto sign = [&](const QString &version) {
+        QProcess signing;
+        signing.start(QStringLiteral("bash"), {scripts + QStringLiteral("sign-update.sh"), archive, version, secret});
+        return signing.waitForFinished() ? signing.exitCode() : -1;
+    };
+    QCOMPARE(sign(QStringLiteral("8.x")), 2); // no version: nothing signed
+    QVERIFY(!QFile::exists(archive + QStringLiteral(".sig")));
+    QCOMPARE(sign(QStringLiteral("8.2")), 0);
 
-    QString updater() const { return TempProgramFolder::buildProgramFolder() + QStringLiteral("UpDate"); }
-};
+    const ArchiveCheck result =
+        checkUpdateArchive(archive, archive + QStringLiteral(".sig"), publicKey, 1024 * 1024, kInstalled);
+    QCOMPARE(result.verdict, ArchiveVerdict::Accepted);
+    QCOMPARE(result.version, QStringLiteral("8.2"));
+}
 
-} // namespace
-
-void TestUpdater::updaterWaitsUnpacksAndRestarts()
+void TestUpdater::updaterWaitsAppliesAndRestarts()
 {
     HandedOver h;
     const QByteArray archive = makeZip({{QStringLiteral("post.cds"), "new rows"}, {QStringLiteral("Prentor.so"), "new label"}});
-    QVERIFY(h.prepare(archive, h.signer.sign(archive)));
+    QVERIFY(h.prepareRelease(archive));
 
     // The program is still on its way out.
     QProcess program;
-    program.start(h.folder.file(QStringLiteral("Pelvaro")), {QStringLiteral("--hold")});
+    program.start(h.file(QStringLiteral("Pelvaro")), {QStringLiteral("--hold")});
     QVERIFY(program.waitForStarted());
-    QTRY_COMPARE(lines(h.log).size(), 1);
+    QTRY_COMPARE(lines(h.log()).size(), 1);
 
     QProcess updater;
     QByteArray said;
     connect(&updater, &QProcess::readyReadStandardError, this, [&] { said += updater.readAllStandardError(); });
-    updater.start(h.updater());
+    updater.start(TempProgramFolder::buildProgramFolder() + QStringLiteral("UpDate"));
     QVERIFY(updater.waitForStarted());
     QTRY_VERIFY(said.contains("waiting for"));
-    QCOMPARE(readFile(h.folder.file(QStringLiteral("post.cds"))), QByteArray("old rows"));
+    QCOMPARE(readFile(h.file(QStringLiteral("post.cds"))), QByteArray("old rows"));
 
     program.closeWriteChannel();
     QVERIFY(program.waitForFinished());
     QVERIFY(updater.waitForFinished());
     QCOMPARE(updater.exitCode(), 0);
-    QCOMPARE(readFile(h.folder.file(QStringLiteral("post.cds"))), QByteArray("new rows"));
-    QCOMPARE(readFile(h.folder.file(QStringLiteral("Prentor.so"))), QByteArray("new label"));
+    QCOMPARE(readFile(h.file(QStringLiteral("post.cds"))), QByteArray("new rows"));
+    QCOMPARE(readFile(h.file(QStringLiteral("Prentor.so"))), QByteArray("new label"));
+    QCOMPARE(h.result(), QStringLiteral("업그레이드를 마쳤습니다. 버전: 8.2"));
+    // Used up: neither the archive nor its signature is left.
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip.sig"))));
     // Started again by its full path, without arguments.
-    QTRY_COMPARE(lines(h.log).size(), 2);
-    QCOMPARE(lines(h.log).last(), h.folder.file(QStringLiteral("Pelvaro")));
+    QTRY_COMPARE(lines(h.log()).size(), 2);
+    QCOMPARE(lines(h.log()).last(), h.file(QStringLiteral("Pelvaro")));
+
+    // A second run finds nothing to apply and changes nothing.
+    const QMap<QString, QByteArray> before = folderSnapshot(h.file({}));
+    QCOMPARE(h.runUpdater(), 0);
+    QCOMPARE(folderSnapshot(h.file({})), before);
+    QTRY_COMPARE(lines(h.log()).size(), 3);
 }
 
-void TestUpdater::updaterRefusesBadSignatureAndRestarts()
+void TestUpdater::updaterRefuses_data()
+{
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tampered archive") << "tampered" << kSignatureText;
+    QTest::newRow("signed by a stranger") << "stranger" << kSignatureText;
+    QTest::newRow("older release") << "older"
+                                   << QStringLiteral("받은 업그레이드 파일(버전 8.0)이 지금 프로그램(버전 8.1)보다 "
+                                                     "새롭지 않아 패치하지 않습니다.");
+    QTest::newRow("too large") << "large" << QStringLiteral("업그레이드 파일이 허용된 크기(1MB)보다 커서 패치하지 않습니다.");
+    QTest::newRow("signed but no zip") << "nozip" << QStringLiteral("업그레이드 파일의 내용이 올바르지 않아 패치하지 않습니다.");
+}
+
+void TestUpdater::updaterRefuses()
+{
+    QFETCH(QString, release);
+    QFETCH(QString, message);
+    HandedOver h;
+    QByteArray archive = makeZip({{QStringLiteral("post.cds"), release == u"large" ? randomBytes(1100 * 1024) : "new rows"}});
+    if (release == u"nozip")
+        archive = "no zip at all";
+    QByteArray signatureFile = h.signer.signRelease(archive, release == u"older" ? QStringLiteral("8.0") : kNewerVersion);
+    if (release == u"stranger")
+        signatureFile = TestSigner().signRelease(archive, kNewerVersion);
+    if (release == u"tampered")
+        archive[archive.size() / 2] = char(archive[archive.size() / 2] ^ 1);
+    QVERIFY(h.prepare(archive, signatureFile));
+    QVERIFY(IniFile(h.file(QStringLiteral("Pelvaro.ini"))).write(QStringLiteral("Update"), QStringLiteral("MaxArchiveMB"), QStringLiteral("1")));
+    const QMap<QString, QByteArray> before = h.programFiles();
+
+    QCOMPARE(h.runUpdater(), 1);
+
+    QCOMPARE(h.programFiles(), before);
+    QCOMPARE(h.result(), message);
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip.sig"))));
+    QTRY_COMPARE(lines(h.log()), QStringList{h.file(QStringLiteral("Pelvaro"))});
+}
+
+void TestUpdater::failedSwapPutsEveryOldFileBack_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else a folder stands where a file should go
+    QTest::newRow("read-only target") << true;
+    QTest::newRow("folder in the way") << false;
+}
+
+void TestUpdater::failedSwapPutsEveryOldFileBack()
+{
+    QFETCH(bool, readOnly);
+    HandedOver h;
+    // Prentor.so comes last: the files before it are swapped in already
+    // when it fails.
+    const QByteArray archive = makeZip({{QStringLiteral("post.cds"), "new rows"},
+                                        {QStringLiteral("Postrove.so"), "new search"},
+                                        {QStringLiteral("Glyphbin.so"), "a file that was not there"},
+                                        {QStringLiteral("Prentor.so"), "new label"}});
+    QVERIFY(h.prepareRelease(archive));
+    QVERIFY(writeFile(h.file(QStringLiteral("Postrove.so")), "old search"));
+    std::unique_ptr<ReadOnlyFile> locked;
+    if (readOnly) {
+        QVERIFY(writeFile(h.file(QStringLiteral("Prentor.so")), "old label"));
+        locked = std::make_unique<ReadOnlyFile>(h.file(QStringLiteral("Prentor.so")));
+        if (!locked->ready())
+            QSKIP("making a file read-only for root needs the right to mount");
+    } else {
+        QVERIFY(QDir().mkpath(h.file(QStringLiteral("Prentor.so/inside"))));
+    }
+    const QMap<QString, QByteArray> before = h.programFiles();
+
+    QByteArray said;
+    QCOMPARE(h.runUpdater(&said), 1);
+
+    QVERIFY2(said.contains("Prentor.so"), said.constData());
+    QCOMPARE(h.programFiles(), before); // no new file, no leftover beside them
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Glyphbin.so"))));
+    QCOMPARE(QFileInfo(h.file(QStringLiteral("Prentor.so"))).isDir(), !readOnly);
+    QCOMPARE(h.result(), kFailedText);
+    QTRY_COMPARE(lines(h.log()), QStringList{h.file(QStringLiteral("Pelvaro"))});
+}
+
+void TestUpdater::fullDiskLeavesProgramFolderUnchanged()
+{
+    SmallFileSystem disk(2 * 1024 * 1024);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    HandedOver h(disk.path());
+    const QByteArray oldRows = randomBytes(196 * 1024);
+    const QByteArray archive = makeZip({{QStringLiteral("Postrove.so"), "new search"},
+                                        {QStringLiteral("post.cds"), randomBytes(197 * 1024)}});
+    QVERIFY(h.prepareRelease(archive));
+    QVERIFY(writeFile(h.file(QStringLiteral("post.cds")), oldRows));
+    QVERIFY(writeFile(h.file(QStringLiteral("Postrove.so")), "old search"));
+    const QMap<QString, QByteArray> before = h.programFiles();
+    QVERIFY(disk.fill());
+
+    QByteArray said;
+    QCOMPARE(h.runUpdater(&said), 1);
+
+    QVERIFY2(said.contains("nothing was updated"), said.constData());
+    QCOMPARE(h.programFiles(), before);
+    QCOMPARE(readFile(h.file(QStringLiteral("post.cds"))), oldRows);
+    // The archive is gone, and its room holds the word for the user.
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
+    QCOMPARE(h.result(), kFailedText);
+    QTRY_COMPARE(lines(h.log()), QStringList{h.file(QStringLiteral("Pelvaro"))});
+}
+
+void TestUpdater::roundTripRestartsProgramThatOpensItsDatabase()
 {
     HandedOver h;
+    QVERIFY(h.copyDeliveredDatabase());
     const QByteArray archive = makeZip({{QStringLiteral("post.cds"), "new rows"}});
-    TestSigner stranger;
-    QVERIFY(h.prepare(archive, stranger.sign(archive)));
+    QVERIFY(h.prepare(archive, h.signer.signRelease(archive, kNewerVersion), DbProbePath));
+    QVERIFY(QFile::link(TempProgramFolder::buildProgramFolder() + QStringLiteral("UpDate"),
+                        h.file(QStringLiteral("UpDate"))));
 
-    QProcess updater;
-    updater.start(h.updater());
-    QVERIFY(updater.waitForFinished());
-    QCOMPARE(updater.exitCode(), 1);
-    QVERIFY(updater.readAllStandardError().contains("signature"));
-    QCOMPARE(readFile(h.folder.file(QStringLiteral("post.cds"))), QByteArray("old rows"));
-    QTRY_COMPARE(lines(h.log), QStringList{h.folder.file(QStringLiteral("Pelvaro"))});
+    // The program, its database open, hands over to the updater and ends.
+    // Its output goes nowhere, as from a desktop's launcher: a pipe of the
+    // test's would be closed once the program ended, under the feet of the
+    // updater and the program it starts again, which write to it too.
+    QProcess program;
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(h.file(QStringLiteral("Pelvaro")), {QStringLiteral("--hand-over")});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(lines(h.log()), QStringList{QStringLiteral("result: | database opened | updater started")});
+
+    // The updater applies the release and starts the program again, which
+    // finds the word of the updater and its database free to open.
+    QTRY_COMPARE_WITH_TIMEOUT(lines(h.log()).size(), 2, 60000);
+    QCOMPARE(lines(h.log()).last(),
+             QStringLiteral("result:업그레이드를 마쳤습니다. 버전: 8.2 | database opened"));
+    QCOMPARE(readFile(h.file(QStringLiteral("post.cds"))), QByteArray("new rows"));
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
 }
 
 QTEST_MAIN(TestUpdater)
