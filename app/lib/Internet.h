@@ -13,7 +13,7 @@
 // Overall deadlines.
 constexpr int kReachableDeadlineMs = 15 * 1000;
 constexpr int kSignatureDeadlineMs = 30 * 1000;
-constexpr int kArchiveDeadlineMs = 10 * 60 * 1000;
+constexpr int kArchiveDeadlineMs = 5 * 60 * 1000;
 // A download also gives up when no data arrive for this long.
 constexpr int kStallTimeoutMs = 30 * 1000;
 
