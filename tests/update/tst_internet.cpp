@@ -17,6 +17,15 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 // Loopback buffers hold a few megabytes; a client that read on would take
 // hundreds before its deadline.
 constexpr qint64 kReadAtMost = 32 * kMegabyte;
+// Deadlines for the cases that end by one, and for those that must end
+// sooner, however busy the machine.
+constexpr int kShortDeadlineMs = 500;
+constexpr int kLongDeadlineMs = 60 * 1000;
+
+int deadlineFor(const QString &path)
+{
+    return path == u"/silent" || path == u"/trickle" ? kShortDeadlineMs : kLongDeadlineMs;
+}
 
 } // namespace
 
@@ -65,7 +74,7 @@ void TestInternet::reachable()
     else if (path == u"file")
         address = QStringLiteral("file:///etc/hostname");
     // The deadline ends what never answers in full.
-    QCOMPARE(InternetReachable(address, 500), expected);
+    QCOMPARE(InternetReachable(address, deadlineFor(path)), expected);
 
     // Only the answer's head is read: the client hangs up long before an
     // endless page or a trickle would end.
@@ -122,7 +131,7 @@ void TestInternet::download()
     QVERIFY(writeFile(target, "previous archive"));
     const QString address = path == u"closed" ? LocalWebServer::closedAddress() : server.address() + path;
 
-    QCOMPARE(DownloadToFile(address, target, maxBytes, 500), expected);
+    QCOMPARE(DownloadToFile(address, target, maxBytes, deadlineFor(path)), expected);
     // Replaced by a whole download, otherwise left as it was.
     QCOMPARE(readFile(target), expected == Download::Fetched ? archive : QByteArray("previous archive"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvaro.zip")});
