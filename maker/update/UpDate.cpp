@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
     // Whatever the program had open (its database and the database's lock)
     // must live on neither here nor in the program started again.
     ChildProcess::closeInheritedFiles();
+    // The error output may be a pipe whose reader went away with the
+    // program: a report must not end the update half way.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
 
     const SettingsResult read = readUpdaterSettings();
