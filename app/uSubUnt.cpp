@@ -40,6 +40,13 @@ namespace {
 using namespace FormKit;
 
 const QString kDateMask = QStringLiteral("####.##.##;1;_");
+// The widest text an amount column of the ledger grid has to show.
+const QString kWidestAmount = QStringLiteral("-999,999,999,999");
+// The grid as designed, and its description column: the column that gives
+// up room when the window cannot hold the grid and the account panel.
+constexpr int kGridWidth = 800;
+constexpr int kDescriptionWidth = 280;
+constexpr int kNarrowestDescription = 60;
 // The wait window's text colour during the recalculation ($161B1A).
 constexpr quint32 kRecalcColour = 1448730;
 
@@ -190,6 +197,9 @@ void TfSubunt::buildPage0(QWidget *page)
                             QStringLiteral("자료추가 F2/ 자료수정 F3/ 자료삭제 Delete/ 도움말 F1"));
     GrdhAunt->setTabKeyNavigation(true);
     fitColumnTo(GrdhAunt, THAcunt->columnIndex(QStringLiteral("IDAY")), 70, QStringLiteral("0000.00.00"));
+    // Amounts and balances show whole up to the largest a household meets.
+    for (const char *amount : {"INMONY", "OTMONY", "SMMONY"})
+        fitColumnTo(GrdhAunt, THAcunt->columnIndex(QString::fromLatin1(amount)), 70, kWidestAmount);
 
     Panlright0 = new QWidget(page);
     {
@@ -208,7 +218,8 @@ void TfSubunt::buildPage0(QWidget *page)
         for (int i = 0; i < 4; ++i)
             Heade->resizeSection(i, widths[i]);
         Heade->setStretchLastSection(false);
-        Heade->setGeometry(0, 0, 162, 20);
+        // Every heading whole: the panel is as wide as its sections.
+        Heade->setGeometry(0, 0, std::max(162, Heade->length()), 20);
     }
     AuntList = new QListWidget(Panlright0);
     AuntList->setUniformItemSizes(true);
@@ -411,8 +422,10 @@ void TfSubunt::FormResize()
     const int h = height();
     PnelTop0->setGeometry(0, 0, w, 29);
     const int below = std::max(0, h - 29);
-    GrdhAunt->setGeometry(0, 29, 800, below);
-    Panlright0->setGeometry(800, 29, 162, below);
+    const int panelWidth = Heade->width();
+    const int gridWidth = fitLedgerGrid(w - panelWidth);
+    GrdhAunt->setGeometry(0, 29, gridWidth, below);
+    Panlright0->setGeometry(gridWidth, 29, panelWidth, below);
     AuntList->setGeometry(0, 20, 91, std::max(0, below - 20));
 
     const int exitLeft = PnelTop0->width() - (IsVistaOr7() ? 43 : 37);
@@ -421,6 +434,21 @@ void TfSubunt::FormResize()
         ExitBtn1->move(exitLeft, ExitBtn1->y());
     Gauge1->setGeometry(104, AuntList->y(), 19, AuntList->height());
     Gauge2->setGeometry(133, AuntList->y(), 19, AuntList->height());
+}
+
+int TfSubunt::fitLedgerGrid(int room)
+{
+    // As designed when the columns fit, wider when the font needs it, and
+    // never past room: then the description gives up what is missing.
+    const int description = THAcunt->columnIndex(QStringLiteral("JKYU"));
+    GrdhAunt->setColumnWidth(description, kDescriptionWidth);
+    const int chrome = GrdhAunt->verticalHeader()->width() + 2 * GrdhAunt->frameWidth()
+        + GrdhAunt->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GrdhAunt);
+    const int natural = std::max(kGridWidth, chrome + GrdhAunt->horizontalHeader()->length());
+    const int width = std::clamp(room, 0, natural);
+    if (width < natural)
+        GrdhAunt->setColumnWidth(description, std::max(kNarrowestDescription, kDescriptionWidth - (natural - width)));
+    return width;
 }
 
 void TfSubunt::ExitBtn0Click()

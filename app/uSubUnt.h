@@ -147,6 +147,9 @@ private:
     void FormShow();
     void FormResize();
     void FormClose();
+    // Sizes the ledger grid's description column for a grid that may take
+    // at most room pixels, and answers the grid's width.
+    int fitLedgerGrid(int room);
     void fAdayExit(MaskEdit *edit);
     void fAdayKeyPress(MaskEdit *edit);
     // The grid's current row follows the list's cursor, and the other way.

@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -65,6 +68,8 @@ private slots:
     void filters();
     void orderAndInvalidRange();
     void gridAndCursorMoveTogether();
+    void amountsAndHeadingsShowWhole_data();
+    void amountsAndHeadingsShowWhole();
 
     void recalculationFollowsTheRule();
     void recalculationFailureChangesNothing();
@@ -315,6 +320,45 @@ void TestLedgerWindow::gridAndCursorMoveTogether()
     QCOMPARE(LedgerFixture::currentKey(*w->THAcunt), QStringLiteral("C"));
     QVERIFY(!w->NaviAunt->button(TNavigator::Next)->isEnabled());
     QVERIFY(w->NaviAunt->button(TNavigator::First)->isEnabled());
+}
+
+void TestLedgerWindow::amountsAndHeadingsShowWhole_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::newRow("as the program sizes it") << QSize(970, 700);
+    QTest::newRow("maximised") << QSize(1280, 900);
+}
+
+void TestLedgerWindow::amountsAndHeadingsShowWhole()
+{
+    QFETCH(QSize, mainSize);
+    QVERIFY(m_fx->insert({{"2010.01.05", "A", 12345678901.0, 0, 1}, {"2010.01.06", "B", 0, 999999999999.0, 5}}));
+    TfSubunt *w = m_fx->openLedger();
+    fmain->resize(mainSize);
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->LoadLedgerList();
+    QCOMPARE(w->THAcunt->data(w->THAcunt->index(1, w->THAcunt->columnIndex(QStringLiteral("INMONY")))).toString(),
+             QStringLiteral("12,345,678,901"));
+
+    // What a cell needs beside its text: the item view's margins.
+    const QTableView *grid = w->GrdhAunt;
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int widest = grid->fontMetrics().horizontalAdvance(QStringLiteral("-999,999,999,999")) + margins;
+    for (const char *amount : {"INMONY", "OTMONY", "SMMONY"})
+        QVERIFY2(grid->columnWidth(w->THAcunt->columnIndex(QString::fromLatin1(amount))) >= widest, amount);
+
+    // Every column inside the grid's view, the grid and the account panel
+    // with its headings inside the window.
+    QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
+    QVERIFY(grid->horizontalScrollBar()->maximum() == 0);
+    QVERIFY(w->Heade->length() <= w->Heade->width());
+    QCOMPARE(w->Panlright0->x(), grid->geometry().right() + 1);
+    QVERIFY(w->Panlright0->geometry().right() < w->width());
+    QVERIFY(w->Gauge2->geometry().right() < w->Panlright0->width());
+    // The description keeps its designed width where the window has room.
+    if (mainSize.width() > 1100)
+        QCOMPARE(grid->columnWidth(w->THAcunt->columnIndex(QStringLiteral("JKYU"))), 280);
 }
 
 void TestLedgerWindow::recalculationFollowsTheRule()
