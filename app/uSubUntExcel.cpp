@@ -1,7 +1,8 @@
 // The spreadsheet export of the list window: the list a page has loaded
 // goes into a new workbook in the temporary folder, which the desktop's
 // spreadsheet program then opens. The workbook is the user's to save
-// elsewhere; the program never touches it again.
+// elsewhere; the program never touches it again, also when no program
+// could open it (the user is told where it is).
 
 #include "uSubUnt.h"
 
@@ -14,40 +15,43 @@
 #include "Utilities.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
-#include <QUrl>
 
 namespace {
 
 // Navy text in the wait window.
 constexpr quint32 kWaitColour = 0x800000;
 
+const QString kCannotExport = QStringLiteral("엑셀 파일을 만들 수 없습니다.");
+
 void exportSheet(const SheetExport::Sheet &sheet, const QString &fileStem)
 {
     const QString path = SheetExport::createWorkbookFile(fileStem);
-    // A file nobody will open is not left behind.
-    auto dropFile = qScopeGuard([&path] { QFile::remove(path); });
     bool opened = false;
     {
         ShowWait(kWaitColour, QStringLiteral("엑셀파일로 자료 전송 중입니다. 잠시만..."));
         const auto hideWait = qScopeGuard([] { HideWait(); });
-        SheetExport::writeWorkbook(sheet, path, HasPrinter());
-        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        {
+            // A workbook not written whole is no workbook: it goes.
+            auto dropFile = qScopeGuard([&path] { QFile::remove(path); });
+            SheetExport::writeWorkbook(sheet, path, HasPrinter());
+            dropFile.dismiss();
+        }
+        opened = SheetExport::openWorkbook(path);
     }
-    if (!opened) {
-        ShowInfo(QStringLiteral("Excel 프로그램을 실행할 수 없습니다."));
-        return;
-    }
-    dropFile.dismiss();
+    // The finished workbook stays where it is, for the user to open.
+    if (!opened)
+        ShowInfo(QStringLiteral("Excel 프로그램을 실행할 수 없습니다.") + QStringLiteral("\n\n엑셀 파일은 다음 위치에 저장되어 있습니다.\n")
+                 + QDir::toNativeSeparators(path));
 }
 
 } // namespace
 
 void TfSubunt::ExcelBtn0Click()
 {
-    guarded([this] {
+    guardedAs(kCannotExport, [this] {
         if (THAcunt->isEmpty())
             return;
         exportSheet(SheetExport::ledgerSheet(*THAcunt, AntGbn->currentText(), fAday->maskedText(), eAday->maskedText()),
@@ -57,7 +61,7 @@ void TfSubunt::ExcelBtn0Click()
 
 void TfSubunt::ExcelBtn1Click()
 {
-    guarded([this] {
+    guardedAs(kCannotExport, [this] {
         if (THAddr->isEmpty())
             return;
         exportSheet(SheetExport::addressSheet(*THAddr, NmGbn->currentText()), QStringLiteral("주소록"));

@@ -1,5 +1,6 @@
 #include "SheetExport.h"
 
+#include "ChildProcess.h"
 #include "PlatformError.h"
 #include "RowModel.h"
 #include "TrundLib.h"
@@ -7,7 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <xlsxwriter.h>
 
@@ -36,7 +41,7 @@ int fieldOf(const RowModel &list, const char *name)
     const QString field = QString::fromLatin1(name);
     const int column = list.columnIndex(field);
     if (column < 0)
-        throw PlatformError(QStringLiteral("Field '%1' not found").arg(field));
+        throw UserError(QStringLiteral("목록에 '%1' 항목이 없어 엑셀 파일을 만들 수 없습니다.").arg(field));
     return column;
 }
 
@@ -55,11 +60,17 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
+const QString kCannotWrite = QStringLiteral("엑셀 파일을 끝까지 쓰지 못했습니다. 디스크의 빈 공간을 확인해 주세요.");
+
 void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
-        throw PlatformError(QString::fromUtf8(lxw_strerror(error)));
+        throw UserError(kCannotWrite);
 }
+
+// The opener and how long its answer is waited for.
+QString g_opener;
+int g_openerWaitMs = 3000;
 
 // The cell formats of the sheet. Every format carries the sheet's font and
 // vertical centring, since a cell's format replaces its column's.
@@ -268,13 +279,14 @@ QString createWorkbookFile(const QString &stem)
 {
     // An empty answer means the folder named for temporary files is missing;
     // the file must then not land in the root folder.
+    const QString cannotCreate = QStringLiteral("임시 폴더에 엑셀 파일을 만들 수 없습니다.");
     const QString folder = QDir::tempPath();
     if (folder.isEmpty())
-        throw PlatformError(QStringLiteral("Cannot create file \"%1\". The temporary folder does not exist").arg(stem));
+        throw UserError(cannotCreate);
     QTemporaryFile file(folder + u'/' + stem + QStringLiteral("-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
-        throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileTemplate(), file.errorString()));
+        throw UserError(cannotCreate);
     return file.fileName();
 }
 
@@ -286,15 +298,55 @@ void writeWorkbook(const Sheet &sheet, const QString &path, bool pageSetup)
     OpenWorkbook open;
     open.book = workbook_new_opt(fileName.constData(), &options);
     if (!open.book)
-        throw PlatformError(QStringLiteral("Cannot create workbook \"%1\"").arg(path));
+        throw UserError(kCannotWrite);
     lxw_worksheet *ws = workbook_add_worksheet(open.book, nullptr);
     if (!ws)
-        throw PlatformError(QStringLiteral("Cannot create workbook \"%1\"").arg(path));
+        throw UserError(kCannotWrite);
     writeSheet(open.book, ws, sheet, pageSetup);
-    // The workbook is freed by its closing, whatever the outcome.
+    // The workbook is freed by its closing, whatever the outcome; the
+    // closing writes the file, and its answer says whether all of it landed.
     const lxw_error closed = workbook_close(std::exchange(open.book, nullptr));
     if (closed != LXW_NO_ERROR)
-        throw PlatformError(QStringLiteral("Cannot write workbook \"%1\": %2").arg(path, QString::fromUtf8(lxw_strerror(closed))));
+        throw UserError(kCannotWrite);
+    // What the closing wrote is on the disk before anyone opens it.
+    QFile written(path);
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        throw UserError(kCannotWrite);
+}
+
+bool openWorkbook(const QString &path)
+{
+    const QString opener = g_opener.isEmpty() ? QStringLiteral("xdg-open") : g_opener;
+    const QString program = opener.contains(u'/') ? opener : QStandardPaths::findExecutable(opener);
+    if (program.isEmpty())
+        return false;
+    ChildProcess::keepOpenFilesFromChildren();
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments({path});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(g_openerWaitMs)) {
+        // Still running: it has the workbook. It is left to run (deleting
+        // the process object would end it) and cleared up when it ends.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+}
+
+void setWorkbookOpener(const QString &program, int waitMs)
+{
+    g_opener = program;
+    g_openerWaitMs = program.isEmpty() ? 3000 : waitMs;
 }
 
 } // namespace SheetExport

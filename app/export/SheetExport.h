@@ -44,24 +44,38 @@ struct Sheet {
 
 // The ledger list as the list window has loaded it (fields IDAY, GNAME,
 // mTg, JKYU, INMONY, OTMONY, SMMONY, ETC), titled with the filter and the
-// date range as the window shows them. Throws PlatformError when the list
+// date range as the window shows them. Throws UserError when the list
 // lacks one of the fields.
 Sheet ledgerSheet(const RowModel &lines, const QString &filter, const QString &from, const QString &to);
 
 // The address list (fields GUBN, SANGHO, MFAX, MTEL, PostNo, ADDR, EMAIL),
-// titled with the selected group. Throws PlatformError when the list lacks
+// titled with the selected group. Throws UserError when the list lacks
 // one of the fields.
 Sheet addressSheet(const RowModel &contacts, const QString &group);
 
 // Creates a new, empty file for a workbook in the temporary folder, named
 // after stem with a unique part, and answers its path. Never reuses an
-// existing file. Throws PlatformError when no file can be created.
+// existing file. Throws UserError when no file can be created.
 QString createWorkbookFile(const QString &stem);
 
 // Writes the sheet as the only worksheet of a workbook at path, replacing
 // the file's contents. With pageSetup the sheet is set up for landscape A4
 // with the list's margins; without, it keeps the spreadsheet's defaults.
-// Throws PlatformError when the workbook cannot be written.
+// Throws UserError when the workbook cannot be written whole (the file is
+// then no workbook to open).
 void writeWorkbook(const Sheet &sheet, const QString &path, bool pageSetup);
+
+// Hands the workbook at path to the desktop's opener (xdg-open) as its one
+// argument, without a shell and without our open files, and waits a while
+// for its answer. True when it opened the workbook: it ended with 0, or it
+// is still running at the end of the wait (an opener that runs the
+// spreadsheet program until it is closed). False when there is no opener,
+// it cannot be started, or it ends in failure.
+bool openWorkbook(const QString &path);
+
+// For tests: the opener program (a name looked up in the search path, or a
+// path) and how long to wait for it; an empty program puts the desktop's
+// opener back.
+void setWorkbookOpener(const QString &program, int waitMs);
 
 } // namespace SheetExport

@@ -14,6 +14,14 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// An error whose text was written for the user: in the program's language,
+// naming no file or folder of the program's own.
+class UserError : public PlatformError
+{
+public:
+    using PlatformError::PlatformError;
+};
+
 // The text of any exception, for the standard error box.
 inline QString messageOf(const std::exception &e)
 {

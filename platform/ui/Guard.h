@@ -28,6 +28,27 @@ void guarded(Body &&body) noexcept
     }
 }
 
+// As guarded(), for a handler whose failures the user is told about in
+// words of our own: a UserError shows its text; any other error (an engine's
+// or a library's text, in its own language) shows message instead.
+template <typename Body>
+void guardedAs(const QString &message, Body &&body) noexcept
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (const UserError &e) {
+        try {
+            showStandardError(e.message());
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            showStandardError(message);
+        } catch (...) {
+        }
+    }
+}
+
 // The program's application object: the last line of the guard, for an
 // exception that an event handler let through.
 class GuardedApplication : public QApplication

@@ -1,20 +1,22 @@
 // The list window's spreadsheet buttons on a database: what is written,
 // where, what is opened, and the wait window and the list around it.
-// Opening is seen through a URL handler; nothing is started.
+// The desktop's opener is stood in for by small scripts of the test's own.
 
 #include "LedgerFixture.h"
+#include "SmallFileSystem.h"
 #include "XlsxReader.h"
 
 #include "MaskEdit.h"
+#include "SheetExport.h"
 #include "Splash.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QUrl>
+
+#include <csignal>
 
 namespace {
 
@@ -27,23 +29,9 @@ bool waitWindowUp()
     return false;
 }
 
+const QString kCannotOpen = QStringLiteral("Excel 프로그램을 실행할 수 없습니다.");
+
 } // namespace
-
-// Stands in for the desktop's spreadsheet program.
-class Opener : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-    bool waitWindowWhileOpening = false;
-
-public slots:
-    void open(const QUrl &url)
-    {
-        urls << url;
-        waitWindowWhileOpening = waitWindowUp();
-    }
-};
 
 class TestExcelExport : public QObject
 {
@@ -57,17 +45,25 @@ private slots:
     void addressBook();
     void emptyList_data();
     void emptyList();
-    void noProgramToOpen();
+    void openerFails_data();
+    void openerFails();
+    void openerStaysRunning();
     void noTemporaryFolder();
+    void fullDisk();
 
 private:
     TfSubunt *ledgerWithLines();
     QStringList filesLeft() const;
+    // An opener script with body after its first line; it notes the file
+    // it was given in the log first.
+    QString opener(const QString &body);
+    // The files the openers were given, in order.
+    QStringList opened() const;
 
     std::unique_ptr<LedgerFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_temp;
+    QTemporaryDir m_scripts;
     QByteArray m_previousTemp;
-    Opener m_opener;
 };
 
 void TestExcelExport::init()
@@ -78,17 +74,39 @@ void TestExcelExport::init()
     m_temp = std::make_unique<QTemporaryDir>();
     m_previousTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_temp->path().toLocal8Bit());
-    m_opener.urls.clear();
-    m_opener.waitWindowWhileOpening = false;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opener, "open");
+    QFile::remove(m_scripts.filePath(QStringLiteral("opened.log")));
+    SheetExport::setWorkbookOpener(opener(QStringLiteral("exit 0")), 5000);
 }
 
 void TestExcelExport::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SheetExport::setWorkbookOpener(QString(), 0);
     qputenv("TMPDIR", m_previousTemp);
     m_fx.reset();
     m_temp.reset();
+}
+
+QString TestExcelExport::opener(const QString &body)
+{
+    static int made = 0;
+    const QString path = m_scripts.filePath(QStringLiteral("opener%1").arg(++made));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n%2\n")
+                     .arg(m_scripts.filePath(QStringLiteral("opened.log")), body)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList TestExcelExport::opened() const
+{
+    QFile log(m_scripts.filePath(QStringLiteral("opened.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QStringList TestExcelExport::filesLeft() const
@@ -123,15 +141,12 @@ void TestExcelExport::ledgerList()
 
     w->ExcelBtn0->click();
 
-    QCOMPARE(m_opener.urls.size(), 1);
-    QVERIFY(m_opener.waitWindowWhileOpening);
+    QCOMPARE(opened().size(), 1);
     QVERIFY(!waitWindowUp());
     QVERIFY(m_fx->boxes().shown.isEmpty());
     QCOMPARE(w->THAcunt->currentRow(), 1);
 
-    const QUrl url = m_opener.urls.first();
-    QVERIFY(url.isLocalFile());
-    const QFileInfo file(url.toLocalFile());
+    const QFileInfo file(opened().first());
     QCOMPARE(file.absolutePath(), QDir(m_temp->path()).canonicalPath());
     XlsxSheet x;
     QVERIFY(x.load(file.filePath()));
@@ -148,8 +163,8 @@ void TestExcelExport::ledgerList()
 
     // Again: a second workbook beside the first, which stays as it was.
     w->ExcelBtn0->click();
-    QCOMPARE(m_opener.urls.size(), 2);
-    QVERIFY(m_opener.urls[1] != url);
+    QCOMPARE(opened().size(), 2);
+    QVERIFY(opened()[1] != file.filePath());
     QCOMPARE(filesLeft().size(), 2);
 }
 
@@ -171,13 +186,12 @@ void TestExcelExport::addressBook()
 
     w->ExcelBtn1->click();
 
-    QCOMPARE(m_opener.urls.size(), 1);
-    QVERIFY(m_opener.waitWindowWhileOpening);
+    QCOMPARE(opened().size(), 1);
     QVERIFY(!waitWindowUp());
     QVERIFY(m_fx->boxes().shown.isEmpty());
     QCOMPARE(w->THAddr->currentRow(), 1);
 
-    const QFileInfo file(m_opener.urls.first().toLocalFile());
+    const QFileInfo file(opened().first());
     QCOMPARE(file.absolutePath(), QDir(m_temp->path()).canonicalPath());
     QVERIFY(file.fileName().startsWith(QStringLiteral("주소록-")));
     XlsxSheet x;
@@ -209,24 +223,64 @@ void TestExcelExport::emptyList()
     QVERIFY(w);
     QVERIFY((page == 0 ? w->THAcunt : w->THAddr)->isEmpty());
     (page == 0 ? w->ExcelBtn0 : w->ExcelBtn1)->click();
-    QVERIFY(m_opener.urls.isEmpty());
+    QVERIFY(opened().isEmpty());
     QVERIFY(m_fx->boxes().shown.isEmpty());
     QVERIFY(filesLeft().isEmpty());
 }
 
-void TestExcelExport::noProgramToOpen()
+void TestExcelExport::openerFails_data()
 {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("opener ends in failure") << QStringLiteral("exit 3");
+    QTest::newRow("opener killed") << QStringLiteral("kill -9 $$");
+    QTest::newRow("no such program") << QString();
+    QTest::newRow("none in the search path") << QStringLiteral("no-opener-of-this-name");
+}
+
+void TestExcelExport::openerFails()
+{
+    QFETCH(QString, program);
+    if (program.isEmpty())
+        SheetExport::setWorkbookOpener(m_scripts.filePath(QStringLiteral("gone")), 5000);
+    else if (program.contains(u' '))
+        SheetExport::setWorkbookOpener(opener(program), 5000);
+    else
+        SheetExport::setWorkbookOpener(program, 5000);
     TfSubunt *w = ledgerWithLines();
     QVERIFY(w);
-    // A handler that cannot be called makes the opening fail.
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opener, "missing");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such method")));
 
     w->ExcelBtn0->click();
 
-    QCOMPARE(m_fx->boxes().texts(), QStringList{QStringLiteral("Excel 프로그램을 실행할 수 없습니다.")});
+    // Said every time, with where the finished workbook is kept.
+    QCOMPARE(m_fx->boxes().shown.size(), 1);
+    const QString text = m_fx->boxes().shown.first().text;
+    QVERIFY2(text.startsWith(kCannotOpen), qPrintable(text));
+    QCOMPARE(filesLeft().size(), 1);
+    const QString kept = QDir(m_temp->path()).filePath(filesLeft().first());
+    QVERIFY2(text.endsWith(QDir::toNativeSeparators(kept)), qPrintable(text));
+    XlsxSheet x;
+    QVERIFY(x.load(kept));
+    QCOMPARE(x.text("B3"), QStringLiteral("2010.01.20"));
     QVERIFY(!waitWindowUp());
-    QVERIFY(filesLeft().isEmpty());
+}
+
+void TestExcelExport::openerStaysRunning()
+{
+    // An opener that keeps the spreadsheet program running until it is
+    // closed: still running at the end of the wait, it has the workbook.
+    const QString pidFile = m_scripts.filePath(QStringLiteral("opener.pid"));
+    SheetExport::setWorkbookOpener(opener(QStringLiteral("echo $$ > '%1'\nexec sleep 30").arg(pidFile)), 100);
+    TfSubunt *w = ledgerWithLines();
+    QVERIFY(w);
+
+    w->ExcelBtn0->click();
+
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    QCOMPARE(opened().size(), 1);
+    QCOMPARE(filesLeft().size(), 1);
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    ::kill(pid.readAll().trimmed().toInt(), SIGKILL);
 }
 
 void TestExcelExport::noTemporaryFolder()
@@ -239,9 +293,30 @@ void TestExcelExport::noTemporaryFolder()
 
     QCOMPARE(m_fx->boxes().shown.size(), 1);
     QCOMPARE(m_fx->boxes().shown.first().icon, MessageIcon::Critical);
-    QVERIFY(m_opener.urls.isEmpty());
+    QCOMPARE(m_fx->boxes().shown.first().text, QStringLiteral("임시 폴더에 엑셀 파일을 만들 수 없습니다."));
+    QVERIFY(opened().isEmpty());
     QVERIFY(!waitWindowUp());
     QCOMPARE(w->THAcunt->rowCount(), 3);
+}
+
+void TestExcelExport::fullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    TfSubunt *w = ledgerWithLines();
+    QVERIFY(w);
+    qputenv("TMPDIR", disk.path().toLocal8Bit());
+    QVERIFY(disk.fill());
+
+    w->ExcelBtn0->click();
+
+    // Told in words of our own; nothing half written is opened or left.
+    QCOMPARE(m_fx->boxes().texts(),
+             QStringList{QStringLiteral("엑셀 파일을 끝까지 쓰지 못했습니다. 디스크의 빈 공간을 확인해 주세요.")});
+    QVERIFY(opened().isEmpty());
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{});
+    QVERIFY(!waitWindowUp());
 }
 
 QTEST_MAIN(TestExcelExport)
