@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,10 +48,22 @@ const QString kUpdateContact = QStringLiteral(
     "Update CUSTOMER Set GUBN=:GUBN, SANGHO=:SANGHO,MTEL=:MTEL, MFAX=:MFAX, ADDR=:ADDR, EMAIL=:EMAIL, "
     "ZIP=:ZIP, TAG=:TAG,MCD=:MCD, MMEMO=:MMEMO where MCD=:KeyA");
 
+// Takes no text whose stored form would not fit the phone's column.
+class PhoneFits final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return Addr::phoneFits(input) ? Acceptable : Invalid;
+    }
+};
+
 QLineEdit *phoneEdit(QWidget *parent, int left, int top)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setMaxLength(15);
+    edit->setMaxLength(Addr::kPhoneCharacters);
+    edit->setValidator(new PhoneFits(edit));
     edit->setGeometry(left, top, 103, 21);
     setTextColour(edit, kNavy);
     // Digits and dashes only: nothing to compose.
@@ -67,15 +80,6 @@ int contactKey(const QString &text)
     if (!ok)
         throw PlatformError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return key;
-}
-
-// The group column holds four bytes of the code page; the engine counts
-// characters, so a wider group is refused here, as a failed save.
-QString contactGroup(const QString &text)
-{
-    if (cp949::width(text) > 4)
-        throw PlatformError(QStringLiteral("string right truncation: GUBN"));
-    return text;
 }
 
 bool isEnter(int key)
@@ -96,6 +100,11 @@ void TfInPut::buildPage1(QWidget *page)
     groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     nGubn = new QComboBox(page);
     nGubn->setEditable(true);
+    // No wider than its column: typing stops there, a longer group picked
+    // from the list is cut to it.
+    auto *groupEdit = new ByteLimitedLineEdit(nGubn);
+    groupEdit->setByteLimit(Addr::kGroupBytes);
+    nGubn->setLineEdit(groupEdit);
     // Enter must not add the typed text to the groups.
     nGubn->setInsertPolicy(QComboBox::NoInsert);
     nGubn->setGeometry(63, 19, 48, 21);
@@ -287,14 +296,14 @@ void TfInPut::OkBtn1Click()
     }
 
     const WriteResult result = dMf->write(kind, [&](QSqlQuery &query) {
-        SqlParams values{{QStringLiteral("GUBN"), contactGroup(nGubn->currentText())},
+        SqlParams values{{QStringLiteral("GUBN"), nGubn->currentText()},
                          {QStringLiteral("SANGHO"), cp949::left(nName->text(), 20)},
                          {QStringLiteral("MFAX"), PhoneDashToParen(4, nfax->text())},
                          {QStringLiteral("MTEL"), PhoneDashToParen(4, nTel->text())},
                          {QStringLiteral("ADDR"), cp949::left(nAddr->text(), 85)},
                          {QStringLiteral("ZIP"), RemoveChar(u'-', nZip->maskedText())},
                          {QStringLiteral("EMAIL"), cp949::left(nEtc->text(), 30)},
-                         {QStringLiteral("MMEMO"), nMemo->toPlainText()},
+                         {QStringLiteral("MMEMO"), Addr::memoForStore(nMemo->toPlainText())},
                          {QStringLiteral("TAG"), QStringLiteral("C")},
                          {QStringLiteral("MCD"), contactKey(KeyB)}};
         if (kind == WriteKind::Update)

@@ -3,6 +3,7 @@
 
 #include "uInPut.h"
 
+#include "AddrLogic.h"
 #include "ByteLimitedLineEdit.h"
 #include "Cp949Text.h"
 #include "DatabaseCopy.h"
@@ -198,6 +199,14 @@ void TfInPut::rGbnBtnClick()
 
 void TfInPut::OkBtn2_1Click()
 {
+    // A group the contacts' column cannot hold would make every save of
+    // a contact in it fail.
+    const QString tooWide = Addr::tooWideGroup(GuBnEdt->text());
+    if (!tooWide.isEmpty()) {
+        ShowInfo(QStringLiteral("주소록 구분은 한글 2자(4Byte)까지 입력할 수 있습니다.\n\n[") + tooWide + u']');
+        GuBnEdt->setFocus();
+        return;
+    }
     WriteIniStr(kSettingsFile, QStringLiteral("명함구분"), QStringLiteral("fcGJg"), GuBnEdt->text());
     close();
 }

@@ -26,6 +26,15 @@ QStringList groupsOf(const QString &stored)
     return groups;
 }
 
+QString tooWideGroup(const QString &stored)
+{
+    for (const QString &group : groupsOf(stored)) {
+        if (cp949::width(group) > kGroupBytes)
+            return group;
+    }
+    return {};
+}
+
 Statement contactListStatement(const QString &nameSearch, const QString &groupText)
 {
     Statement statement;
@@ -83,11 +92,31 @@ QString zipForEdit(const QString &zip)
     return zip.left(3).leftJustified(3, u' ') + u'-' + zip.mid(3, 3);
 }
 
+QString memoForStore(const QString &edited)
+{
+    QString text = memoForEdit(edited);
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+QString memoForEdit(const QString &stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 std::optional<PostalPick> postalPickOf(const QString &answer)
 {
     if (answer == QStringLiteral("Non"))
         return std::nullopt;
     return PostalPick{answer.left(3).leftJustified(3, u' ') + u'-' + answer.mid(4, 3), answer.mid(7)};
+}
+
+bool phoneFits(const QString &typed)
+{
+    return PhoneDashToParen(4, typed).size() <= kPhoneCharacters;
 }
 
 bool phoneKeyAccepted(int key, const QString &text)

@@ -20,6 +20,13 @@ QString storedGroups();
 // The groups of such a text in order; empty parts give no group.
 QStringList groupsOf(const QString &stored);
 
+// A contact's group, as its column holds it: four bytes of the code page
+// (two Hangul syllables).
+inline constexpr int kGroupBytes = 4;
+// The first group of a group text that is wider than a contact's group
+// can be; empty when every group fits.
+QString tooWideGroup(const QString &stored);
+
 // The group filter's first item: every group.
 inline const QString kAllGroups = QStringLiteral("전체");
 
@@ -43,6 +50,13 @@ QString postNo(const QString &zip);
 // an empty code leaves every place blank.
 QString zipForEdit(const QString &zip);
 
+// A memo as stored, its lines ended by CR LF (as the earlier program kept
+// them and a database shared with it expects), from the memo edit's text.
+QString memoForStore(const QString &edited);
+// A stored memo for the memo edit: CR LF, and a lone LF or CR of an older
+// save, each end one line.
+QString memoForEdit(const QString &stored);
+
 // A pick of the postal-code search: the postal code as the postal-code
 // edit takes it and the address.
 struct PostalPick {
@@ -52,6 +66,11 @@ struct PostalPick {
 // The search's clipboard answer: nothing for "Non" (no pick), otherwise
 // the code of its first seven characters and the address after them.
 std::optional<PostalPick> postalPickOf(const QString &answer);
+
+// A phone's column holds 15 characters of its stored form.
+inline constexpr int kPhoneCharacters = 15;
+// Whether a phone as typed fits its column once in its stored form.
+bool phoneFits(const QString &typed);
 
 // Whether a phone edit takes a typed key (its text as typed): digits, "-",
 // Backspace and Enter, and the keys that type no character (arrows,

@@ -3,6 +3,7 @@
 // contact to stand on after a delete.
 
 #include "AddrLogic.h"
+#include "TrundLib.h"
 
 #include "IniFile.h"
 #include "TempProgramFolder.h"
@@ -25,6 +26,12 @@ private slots:
     void postalCodeTexts();
     void postalPick_data();
     void postalPick();
+    void groupsWiderThanTheirColumn_data();
+    void groupsWiderThanTheirColumn();
+    void phonesThatFit_data();
+    void phonesThatFit();
+    void memoLineEnds_data();
+    void memoLineEnds();
     void phoneKeys_data();
     void phoneKeys();
     void keyAfterDelete_data();
@@ -153,6 +160,65 @@ void TestAddrLogic::postalPick()
         QCOMPARE(pick->zip, zip);
         QCOMPARE(pick->address, address);
     }
+}
+
+void TestAddrLogic::groupsWiderThanTheirColumn_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("tooWide");
+    QTest::newRow("two syllables each") << QStringLiteral("가족;동창;기타;") << QString();
+    QTest::newRow("four letters") << QStringLiteral("ABCD;가족") << QString();
+    QTest::newRow("three syllables") << QStringLiteral("가족;친구들;회사모임") << QStringLiteral("친구들");
+    QTest::newRow("blank inside counts") << QStringLiteral("친 구") << QStringLiteral("친 구");
+    QTest::newRow("five letters") << QStringLiteral("ABCDE") << QStringLiteral("ABCDE");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestAddrLogic::groupsWiderThanTheirColumn()
+{
+    QFETCH(QString, stored);
+    QTEST(Addr::tooWideGroup(stored), "tooWide");
+}
+
+void TestAddrLogic::phonesThatFit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("mobile") << QStringLiteral("010-1234-5678") << true;
+    QTest::newRow("eight digits after the area") << QStringLiteral("010-12345-678") << true;
+    QTest::newRow("nine digits after the area") << QStringLiteral("010-12345-6789") << false;
+    QTest::newRow("five-digit area") << QStringLiteral("01012-345-6789") << false;
+    QTest::newRow("no dash, fifteen digits") << QStringLiteral("010123456789012") << true;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void TestAddrLogic::phonesThatFit()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, fits);
+    QCOMPARE(Addr::phoneFits(typed), fits);
+    QCOMPARE(PhoneDashToParen(4, typed).size() <= 15, fits);
+}
+
+void TestAddrLogic::memoLineEnds_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF") << QStringLiteral("첫 줄\r\n둘째 줄\r\n") << QStringLiteral("첫 줄\n둘째 줄\n");
+    QTest::newRow("LF of an older save") << QStringLiteral("첫 줄\n둘째 줄") << QStringLiteral("첫 줄\n둘째 줄");
+    QTest::newRow("lone CR") << QStringLiteral("첫 줄\r둘째 줄") << QStringLiteral("첫 줄\n둘째 줄");
+    QTest::newRow("empty lines kept") << QStringLiteral("a\r\n\r\nb") << QStringLiteral("a\n\nb");
+}
+
+void TestAddrLogic::memoLineEnds()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(Addr::memoForEdit(stored), shown);
+    // Stored again, every line ends in CR LF.
+    QString expected = shown;
+    expected.replace(u'\n', QStringLiteral("\r\n"));
+    QCOMPARE(Addr::memoForStore(Addr::memoForEdit(stored)), expected);
 }
 
 void TestAddrLogic::phoneKeys_data()

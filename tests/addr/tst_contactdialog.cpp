@@ -17,12 +17,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 
@@ -31,6 +33,16 @@ namespace {
 struct Stored {
     QString group, name, tel, mobile, address, other, zip, tag, memo;
 };
+
+// Hangul arrives as the input method commits it, a syllable at a time.
+void commitSyllables(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(widget, &event);
+    }
+}
 
 QStringList comboItems(const QComboBox *combo)
 {
@@ -58,6 +70,9 @@ private slots:
     void editShowsStoredFormsAndKeepsKey();
     void editOnEmptyBookDoesNothing();
     void blankNameIsRefused();
+    void groupAndPhonesKeptToTheirColumns();
+    void memoLinesShowAndStoreWithCrLf_data();
+    void memoLinesShowAndStoreWithCrLf();
     void failedSaves_data();
     void failedSaves();
     void enterWalksAndPhonesTakeDigits();
@@ -149,7 +164,7 @@ void TestContactDialog::newContactOpensAndSaves()
     QCOMPARE(s.zip, QStringLiteral("135080"));
     QCOMPARE(s.other, QStringLiteral("회사"));
     QCOMPARE(s.tag, QStringLiteral("C"));
-    QCOMPARE(s.memo, QStringLiteral("첫 줄\n둘째 줄"));
+    QCOMPARE(s.memo, QStringLiteral("첫 줄\r\n둘째 줄"));
 
     // Reloaded and standing on it.
     QCOMPARE(AddrFixture::names(*window->THAddr), (QStringList{"가가", "하하", "홍길동"}));
@@ -290,6 +305,70 @@ void TestContactDialog::blankNameIsRefused()
     QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from CUSTOMER")).toInt(), 0);
 }
 
+void TestContactDialog::groupAndPhonesKeptToTheirColumns()
+{
+    // A group of the settings wider than the column (three syllables are
+    // six bytes of the code page, though only three characters).
+    m_fx->setGroups(QStringLiteral("친구들;가족"));
+    TfSubunt *window = m_fx->openAddressBook();
+
+    whileOpen([window] { window->AppBtn1Click(); }, [&](TfInPut *d) {
+        QCOMPARE(d->nGubn->currentText(), QStringLiteral("친구"));
+        d->nGubn->setFocus();
+        QWidget *group = QApplication::focusWidget();
+        QVERIFY(group);
+        QTest::keyClick(group, Qt::Key_A, Qt::ControlModifier);
+        commitSyllables(group, QStringLiteral("가족모임"));
+        QCOMPARE(d->nGubn->currentText(), QStringLiteral("가족"));
+
+        d->nName->setText(QStringLiteral("다다"));
+        d->nfax->setFocus();
+        QCOMPARE(QApplication::focusWidget(), d->nfax);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("010-12345-67890"));
+        QCOMPARE(d->nfax->text(), QStringLiteral("010-12345-678"));
+        d->nTel->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02-1234-56789"));
+        QCOMPARE(d->nTel->text(), QStringLiteral("02-1234-5678"));
+        d->OkBtn1Click();
+        QVERIFY(!d->isVisible());
+    });
+    QVERIFY(m_bodyRan);
+
+    // Saved, no failure: everything fits its column.
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    QCOMPARE(KeyB, QStringLiteral("1"));
+    const Stored s = stored(1);
+    QCOMPARE(s.group, QStringLiteral("가족"));
+    QCOMPARE(s.mobile, QStringLiteral("( 010)1234-5678"));
+    QCOMPARE(s.tel, QStringLiteral("(  02)1234-5678"));
+}
+
+void TestContactDialog::memoLinesShowAndStoreWithCrLf_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CR LF") << QStringLiteral("첫 줄\r\n둘째 줄");
+    QTest::newRow("LF of an older save") << QStringLiteral("첫 줄\n둘째 줄");
+}
+
+void TestContactDialog::memoLinesShowAndStoreWithCrLf()
+{
+    QFETCH(QString, stored);
+    Contact c{5, QStringLiteral("홍길동")};
+    c.memo = stored;
+    QVERIFY(m_fx->insertContacts({c}));
+    TfSubunt *window = m_fx->openAddressBook();
+
+    whileOpen([window] { window->EditBtn1Click(); }, [&](TfInPut *d) {
+        QCOMPARE(d->nMemo->document()->blockCount(), 2);
+        QCOMPARE(d->nMemo->document()->findBlockByNumber(1).text(), QStringLiteral("둘째 줄"));
+        d->nMemo->moveCursor(QTextCursor::End);
+        d->nMemo->insertPlainText(QStringLiteral("\n셋째 줄"));
+        d->OkBtn1Click();
+    });
+    QVERIFY(m_bodyRan);
+    QCOMPARE(this->stored(5).memo, QStringLiteral("첫 줄\r\n둘째 줄\r\n셋째 줄"));
+}
+
 void TestContactDialog::failedSaves_data()
 {
     QTest::addColumn<bool>("edit");
@@ -299,11 +378,6 @@ void TestContactDialog::failedSaves_data()
 
     const QString saveFailed = QStringLiteral("저장에 실패했습니다. 다시 시도해 주세요.");
     const QString updateFailed = QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요.");
-    QTest::newRow("group longer than its column") << false << QStringLiteral("가족친구모임") << saveFailed
-                                                  << QStringLiteral("저장실패");
-    // Three syllables are six bytes of the code page, though only three characters.
-    QTest::newRow("group of more than four bytes") << false << QStringLiteral("가족모") << saveFailed
-                                                   << QStringLiteral("저장실패");
     QTest::newRow("contact gone before the edit is saved") << true << QStringLiteral("가족") << updateFailed
                                                            << QStringLiteral("수정실패");
 }

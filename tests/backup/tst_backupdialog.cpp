@@ -181,21 +181,36 @@ void TestBackupDialog::rebuildGroups()
 void TestBackupDialog::saveGroups_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("groups as typed") << QStringLiteral("회사;친 구;");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("groups as typed") << QStringLiteral("회사;A B;") << QString();
     // Written empty: the readers then offer no groups, not the default ones.
-    QTest::newRow("emptied") << QString();
+    QTest::newRow("emptied") << QString() << QString();
+    // Wider than a contact's group column: no contact could be saved in it.
+    QTest::newRow("three syllables") << QStringLiteral("회사;친구들;") << QStringLiteral("친구들");
+    QTest::newRow("blank inside") << QStringLiteral("친 구") << QStringLiteral("친 구");
 }
 
 void TestBackupDialog::saveGroups()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, refused);
     QVERIFY(m_f->whileOpen(1, [&](TfInPut *dialog) {
         dialog->GuBnEdt->clear();
         typeText(dialog->GuBnEdt, typed);
         dialog->OkBtn2_1->click();
+        // Refused, the dialog stays open with the text for mending.
+        QCOMPARE(dialog->isVisible(), !refused.isEmpty());
+        if (!refused.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), dialog->GuBnEdt);
     }));
-    QCOMPARE(m_f->setting(QStringLiteral("명함구분"), QStringLiteral("fcGJg")), typed);
-    QVERIFY(m_f->boxes.shown.isEmpty());
+    if (refused.isEmpty()) {
+        QCOMPARE(m_f->setting(QStringLiteral("명함구분"), QStringLiteral("fcGJg")), typed);
+        QVERIFY(m_f->boxes.shown.isEmpty());
+    } else {
+        QCOMPARE(m_f->setting(QStringLiteral("명함구분"), QStringLiteral("fcGJg")), QStringLiteral("<absent>"));
+        QCOMPARE(m_f->boxes.texts(),
+                 QStringList{QStringLiteral("주소록 구분은 한글 2자(4Byte)까지 입력할 수 있습니다.\n\n[") + refused + u']'});
+    }
 }
 
 void TestBackupDialog::folderChooserMissing()
