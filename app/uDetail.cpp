@@ -19,6 +19,9 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGraphicsItem>
+#include <QPixmap>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QGraphicsLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -181,114 +184,99 @@ private:
     QString m_text;
 };
 
-// The legend: one line per bar with a swatch of the bar's colour, the
-// label and, right-aligned in a column of their own, the values. Lines
-// that do not fit the height it is given are left out.
-class ValueLegend : public QGraphicsItem
+// The legend beside the plot: one line per bar with a swatch of the bar's
+// colour, the label and, right-aligned in a column of their own, the
+// values. It is as wide as its widest line and as high as the chart lets
+// it be; lines beyond that height are reached by scrolling.
+class ValueLegend : public QTreeWidget
 {
 public:
-    struct Entry {
-        QString label;
-        QString value;
-    };
-
-    explicit ValueLegend(QGraphicsItem *parent)
-        : QGraphicsItem(parent)
-        , m_font(pixelFont(12))
+    explicit ValueLegend(QWidget *parent)
+        : QTreeWidget(parent)
     {
+        setColumnCount(2);
+        setHeaderHidden(true);
+        setRootIsDecorated(false);
+        setIndentation(0);
+        setUniformRowHeights(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setFont(pixelFont(12));
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::white);
+        colours.setColor(QPalette::Text, Qt::black);
+        setPalette(colours);
+        header()->setSectionResizeMode(QHeaderView::Fixed);
+        header()->setStretchLastSection(false);
+        hide();
     }
 
-    void setEntries(const QList<Entry> &entries, const QColor &swatch)
+    void clearEntries()
     {
-        prepareGeometryChange();
-        m_entries = entries;
-        m_swatch = swatch;
-    }
-    const QList<Entry> &entries() const { return m_entries; }
-
-    void setMaximumHeight(qreal height)
-    {
-        prepareGeometryChange();
-        m_maximumHeight = height;
+        clear();
+        hide();
     }
 
-    // The width the legend needs for its widest label and value.
-    qreal naturalWidth() const
+    void addEntry(const QString &label, const QString &value, const QColor &swatch)
     {
-        if (m_entries.isEmpty())
+        auto *item = new QTreeWidgetItem(this, {label, value});
+        item->setIcon(0, swatchIcon(swatch));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        // Every line whole, the values a gap off the labels.
+        setColumnWidth(0, sizeHintForColumn(0) + kValueGap);
+        setColumnWidth(1, sizeHintForColumn(1));
+        show();
+    }
+
+    QList<QPair<QString, QString>> entries() const
+    {
+        QList<QPair<QString, QString>> result;
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            result.append({topLevelItem(i)->text(0), topLevelItem(i)->text(1)});
+        return result;
+    }
+
+    // The width that shows every line whole, with room for the scroll bar.
+    int naturalWidth() const
+    {
+        if (topLevelItemCount() == 0)
             return 0;
-        const QFontMetrics metrics(m_font);
-        int label = 0;
-        int value = 0;
-        for (const Entry &e : m_entries) {
-            label = std::max(label, metrics.horizontalAdvance(e.label));
-            value = std::max(value, metrics.horizontalAdvance(e.value));
-        }
-        return kPad + kSwatch + kPad + label + kValueGap + value + kPad + kShadow;
+        return columnWidth(0) + columnWidth(1) + 2 * frameWidth()
+            + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     }
 
-    QRectF boundingRect() const override
+    // The height of all lines, or of height when that is less.
+    int heightWithin(int height) const
     {
-        return QRectF(0, 0, naturalWidth(), shownLines() * lineHeight() + 2 * kPad + kShadow);
-    }
-
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        if (m_entries.isEmpty())
-            return;
-        const QRectF all = boundingRect();
-        const QRectF box(0.5, 0.5, all.width() - kShadow - 1, all.height() - kShadow - 1);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::black);
-        painter->drawRect(box.translated(kShadow, kShadow));
-        painter->setPen(QPen(Qt::black, 1));
-        painter->setBrush(Qt::white);
-        painter->drawRect(box);
-
-        painter->setFont(m_font);
-        const QFontMetrics metrics(m_font);
-        const int lines = shownLines();
-        const qreal valueRight = box.right() - kPad;
-        for (int i = 0; i < lines; ++i) {
-            const Entry &e = m_entries[i];
-            const qreal top = kPad + i * lineHeight();
-            const QRectF swatch(kPad, top + (lineHeight() - 8) / 2.0, kSwatch, 8);
-            painter->setPen(QPen(Qt::black, 1));
-            painter->setBrush(m_swatch);
-            painter->drawRect(swatch);
-            const QRectF line(kPad + kSwatch + kPad, top, valueRight - (kPad + kSwatch + kPad), lineHeight());
-            painter->setPen(Qt::black);
-            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, e.label);
-            painter->drawText(line, Qt::AlignRight | Qt::AlignVCenter, e.value);
-        }
+        const int rows = topLevelItemCount();
+        const int all = rows > 0 ? rows * sizeHintForRow(0) + 2 * frameWidth() : 0;
+        return std::min(all, std::max(0, height));
     }
 
 private:
-    static constexpr int kPad = 4;
-    static constexpr int kSwatch = 12;
     static constexpr int kValueGap = 12;
-    static constexpr int kShadow = 1;
 
-    int lineHeight() const { return QFontMetrics(m_font).height() + 2; }
-    int shownLines() const
+    static QIcon swatchIcon(const QColor &colour)
     {
-        const int fitting = int((m_maximumHeight - 2 * kPad - kShadow) / lineHeight());
-        return std::clamp(fitting, 0, int(m_entries.size()));
+        QPixmap box(12, 8);
+        box.fill(colour);
+        QPainter painter(&box);
+        painter.setPen(Qt::black);
+        painter.drawRect(box.rect().adjusted(0, 0, -1, -1));
+        return QIcon(box);
     }
-
-    QFont m_font;
-    QList<Entry> m_entries;
-    QColor m_swatch;
-    qreal m_maximumHeight = 0;
 };
 
+// Made with its own chart, so that the view makes no default one.
 TAccountChart::TAccountChart(QWidget *parent)
-    : QChartView(parent)
+    : QChartView(new QChart, parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setRenderHint(QPainter::Antialiasing, false);
 
-    QChart *chart = new QChart;
+    QChart *chart = this->chart();
     chart->setBackgroundRoundness(0);
     chart->setBackgroundBrush(palette().color(QPalette::Window));
     chart->setDropShadowEnabled(false);
@@ -331,9 +319,8 @@ TAccountChart::TAccountChart(QWidget *parent)
 
     m_caption = new ChartCaption(chart);
     m_caption->setText(QStringLiteral("계정과목별자료집계"));
-    m_legend = new ValueLegend(chart);
+    m_legend = new ValueLegend(this);
 
-    setChart(chart);
     connect(chart, &QChart::plotAreaChanged, this, [this] { relayout(); });
     relayout();
 }
@@ -348,8 +335,10 @@ void TAccountChart::clearBars()
     m_set->remove(0, m_set->count());
     m_categories->clear();
     m_labels.clear();
+    // Nothing to measure: one step from 0, no repeated marks.
     m_values->setRange(0, 1);
-    m_legend->setEntries({}, kBarColour);
+    m_values->setTickCount(2);
+    m_legend->clearEntries();
     relayout();
 }
 
@@ -372,23 +361,31 @@ void TAccountChart::addBar(double value, const QString &label)
     m_values->setRange(0, steps * step);
     m_values->setTickCount(steps + 1);
 
-    QList<ValueLegend::Entry> entries = m_legend->entries();
-    entries.append({label, legendValueText(value)});
-    m_legend->setEntries(entries, kBarColour);
+    m_legend->addEntry(label, legendValueText(value), kBarColour);
     relayout();
 }
 
 QRectF TAccountChart::legendRect() const
 {
-    return m_legend->mapRectToParent(m_legend->boundingRect());
+    if (m_legend->isHidden())
+        return {};
+    const QRect inViewport(viewport()->mapFromParent(m_legend->pos()), m_legend->size());
+    return chart()->mapFromScene(mapToScene(inViewport)).boundingRect();
 }
 
 QList<QPair<QString, QString>> TAccountChart::legendEntries() const
 {
-    QList<QPair<QString, QString>> result;
-    for (const ValueLegend::Entry &e : m_legend->entries())
-        result.append({e.label, e.value});
-    return result;
+    return m_legend->entries();
+}
+
+QTreeWidget *TAccountChart::legend() const
+{
+    return m_legend;
+}
+
+bool TAccountChart::barLabelsShown() const
+{
+    return m_categories->labelsVisible();
 }
 
 void TAccountChart::resizeEvent(QResizeEvent *event)
@@ -404,9 +401,8 @@ void TAccountChart::relayout()
     QChart *c = chart();
     const QRectF area = c->rect();
     const QRectF caption = m_caption->boundingRect();
-    const qreal legendWidth = m_legend->naturalWidth();
-    const QMargins wanted(0, int(caption.height()) + kCaptionGap, legendWidth > 0 ? int(legendWidth) + kLegendGap : 8,
-                          0);
+    const int legendWidth = m_legend->naturalWidth();
+    const QMargins wanted(0, int(caption.height()) + kCaptionGap, legendWidth > 0 ? legendWidth + kLegendGap : 8, 0);
     if (c->margins() != wanted) {
         // New margins alone do not always lay the chart out again (not
         // once it was sized by its view): lay it out now. plotAreaChanged
@@ -419,8 +415,18 @@ void TAccountChart::relayout()
     }
     m_caption->setPos(std::max(0.0, (area.width() - caption.width()) / 2), 4);
     const QRectF plot = c->plotArea();
-    m_legend->setMaximumHeight(area.bottom() - plot.top() - 4);
-    m_legend->setPos(std::max(0.0, area.right() - legendWidth - kLegendGap / 2), plot.top());
+
+    // A name stands under its bar only where the bar leaves it the room;
+    // a name cut short tells nothing, and the legend names every bar.
+    const int bars = int(m_labels.size());
+    const qreal slot = bars > 0 ? plot.width() / bars : plot.width();
+    m_categories->setLabelsVisible(slot >= QFontMetrics(m_categories->labelsFont()).height());
+
+    const QPoint topLeft = viewport()->mapToParent(
+        mapFromScene(c->mapToScene(QPointF(area.right() - legendWidth - kLegendGap / 2, plot.top()))));
+    const int bottom = viewport()->mapToParent(mapFromScene(c->mapToScene(QPointF(0, area.bottom() - 4)))).y();
+    m_legend->setGeometry(std::max(0, topLeft.x()), topLeft.y(), legendWidth,
+                          m_legend->heightWithin(bottom - topLeft.y()));
 }
 
 TfDetail::TfDetail(const AnalysisRange &range, QWidget *owner)

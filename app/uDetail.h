@@ -27,6 +27,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
+class QTreeWidget;
 class QValueAxis;
 class RowModel;
 class ChartCaption;
@@ -62,6 +63,10 @@ public:
     QList<QPair<QString, QString>> legendEntries() const;
     // Where the legend stands, in the chart's coordinates.
     QRectF legendRect() const;
+    // The legend: a line per bar, scrolled when they do not all fit.
+    QTreeWidget *legend() const;
+    // Whether the bars' names stand under them (only where they fit).
+    bool barLabelsShown() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -20,7 +20,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QValueAxis>
 #include <QToolButton>
 #include <QtTest>
 
@@ -74,6 +78,26 @@ QList<double> barValues(const TAccountChart *chart)
     return result;
 }
 
+// The texts of the value axis's marks, as the axis writes them.
+QStringList valueMarks(const TAccountChart *chart)
+{
+    const auto *axis = qobject_cast<QValueAxis *>(chart->chart()->axes(Qt::Vertical).value(0));
+    if (!axis)
+        return {};
+    QStringList marks;
+    const int count = axis->tickCount();
+    for (int i = 0; i < count; ++i) {
+        const double at = axis->min() + i * (axis->max() - axis->min()) / (count - 1);
+        marks << QString::asprintf(axis->labelFormat().toLatin1().constData(), at);
+    }
+    return marks;
+}
+
+bool noRepeats(const QStringList &marks)
+{
+    return QSet<QString>(marks.begin(), marks.end()).size() == marks.size();
+}
+
 enum Grid { Accounts, Lines };
 
 } // namespace
@@ -90,6 +114,8 @@ private slots:
     void detailOfOneAccount_data();
     void detailOfOneAccount();
     void emptySumsDetailDoesNothing();
+    void emptyChartPlainAxis();
+    void manyAccountsAllInTheLegend();
     void keys_data();
     void keys();
     void opensOverCentrePanelAndReleasesOnClose_data();
@@ -200,6 +226,9 @@ void TestDetail::sumsPerAccount()
                                                              .arg(plot.right())
                                                              .arg(legendBox.left())));
     QCOMPARE(w->gChart->titleText(), QStringLiteral("계정과목별자료집계"));
+    // Few bars: each name stands under its bar; marks that differ.
+    QVERIFY(w->gChart->barLabelsShown());
+    QVERIFY2(noRepeats(valueMarks(w->gChart)), qPrintable(valueMarks(w->gChart).join(u' ')));
 
     QCOMPARE(w->nPage->currentIndex(), 0);
     QVERIFY(m_dialogs->shown.isEmpty());
@@ -263,6 +292,60 @@ void TestDetail::emptySumsDetailDoesNothing()
     QVERIFY(w->AuntGrd->isEnabled());
     QVERIFY(!w->qDetail->isOpen());
     QVERIFY(m_dialogs->shown.isEmpty());
+}
+
+void TestDetail::emptyChartPlainAxis()
+{
+    TfDetail *w = open();
+    QVERIFY(barValues(w->gChart).isEmpty());
+    QCOMPARE(valueMarks(w->gChart), (QStringList{"0", "1"}));
+    QVERIFY(w->gChart->legend()->isHidden());
+}
+
+void TestDetail::manyAccountsAllInTheLegend()
+{
+    // 48 titled accounts with a line each in the range.
+    QList<Line> lines;
+    QStringList names;
+    for (int i = 0; i < 48; ++i) {
+        const int code = 100 + i;
+        names << QStringLiteral("계정과목%1").arg(i + 1);
+        QVERIFY(dMf->write(WriteKind::Insert,
+                           QStringLiteral("insert into ACCOUNT (CD1, CD2, GNAME, ODER) values (1, :CD2, :GNAME, :CD2)"),
+                           {{QStringLiteral("CD2"), code}, {QStringLiteral("GNAME"), names.last()}})
+                    .ok);
+        lines.append({QStringLiteral("2009.03.%1").arg(i % 28 + 1, 2, 10, QChar(u'0')),
+                      QStringLiteral("K%1").arg(i), code, 0, 1000.0 * (i + 1), QStringLiteral("지출")});
+    }
+    insert(lines);
+    TfDetail *w = open();
+    // As the opener sizes it over a main window of the program's size.
+    w->resize(966, 631 - PlatformInfo::captionHeight());
+    QCoreApplication::processEvents();
+
+    // Every account in the legend, with its value, in the bars' order.
+    const QList<QPair<QString, QString>> entries = w->gChart->legendEntries();
+    QCOMPARE(entries.size(), 48);
+    for (int i = 0; i < 48; ++i)
+        QCOMPARE(entries[i], (QPair<QString, QString>(names[i], QLocale().toString(1000 * (i + 1)))));
+
+    // The legend stays inside the chart beside the plot; what its height
+    // cannot hold is reached by scrolling, and no line is cut short.
+    QTreeWidget *legend = w->gChart->legend();
+    QVERIFY(legend->isVisible());
+    QVERIFY(legend->geometry().bottom() < w->gChart->height());
+    QVERIFY(w->gChart->chart()->plotArea().right() < w->gChart->legendRect().left());
+    QVERIFY(legend->verticalScrollBar()->maximum() > 0);
+    QVERIFY(legend->header()->length() <= legend->viewport()->width());
+    QTreeWidgetItem *last = legend->topLevelItem(47);
+    legend->scrollToItem(last);
+    QVERIFY(legend->viewport()->rect().contains(legend->visualItemRect(last)));
+    const QFontMetrics metrics(legend->font());
+    QVERIFY(legend->columnWidth(0) >= metrics.horizontalAdvance(names.last()));
+
+    // Names that would be cut under their narrow bars are left to the legend.
+    QVERIFY(!w->gChart->barLabelsShown());
+    QVERIFY(noRepeats(valueMarks(w->gChart)));
 }
 
 void TestDetail::keys_data()
