@@ -3,7 +3,12 @@
 #include "RowModel.h"
 #include "umain.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
 #include <QTableView>
 
 #include <algorithm>
@@ -53,6 +58,82 @@ QTableView *makeListGrid(QWidget *parent, RowModel *model, std::initializer_list
                              model->setCurrentRow(current.row());
                      });
     return grid;
+}
+
+namespace {
+
+class FocusMark final : public QWidget
+{
+public:
+    explicit FocusMark(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("focusMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        window->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        // Black dots on white: seen on the blue panel and on white alike.
+        QPainter painter(this);
+        const QRectF frame = QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0);
+        painter.setPen(QPen(Qt::white, kWidth));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, kWidth, Qt::DotLine));
+        painter.drawRect(frame);
+    }
+
+    // The controls move only when the window is laid out anew: the frame
+    // follows once that is done.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static constexpr int kWidth = 2;
+
+    // Focus that leaves the window (for a dialog, another window) changes
+    // nothing: the frame stays where the keys will go when it comes back.
+    void follow(QWidget *focused)
+    {
+        QWidget *framed = focused;
+        // A combo box's edit has the focus for it.
+        if (framed && qobject_cast<QComboBox *>(framed->parentWidget()))
+            framed = framed->parentWidget();
+        if (!framed || !parentWidget()->isAncestorOf(framed))
+            return;
+        m_framed = framed;
+        place();
+    }
+
+    void place()
+    {
+        if (!m_framed || !m_framed->isVisible()) {
+            hide();
+            return;
+        }
+        const QPoint at = m_framed->mapTo(parentWidget(), QPoint(0, 0));
+        setGeometry(QRect(at, m_framed->size()).adjusted(-kWidth, -kWidth, kWidth, kWidth));
+        raise();
+        show();
+    }
+
+    QPointer<QWidget> m_framed;
+};
+
+} // namespace
+
+void markFocusWithin(QWidget *window)
+{
+    new FocusMark(window);
 }
 
 void fitColumnTo(QTableView *grid, int column, int designWidth, const QString &sample)

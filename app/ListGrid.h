@@ -22,3 +22,9 @@ QTableView *makeListGrid(QWidget *parent, RowModel *model, std::initializer_list
 // Widens a column so that a sample text (a whole date, a postal code) shows
 // in the grid's font, which may be wider than the designed one.
 void fitColumnTo(QTableView *grid, int column, int designWidth, const QString &sample);
+
+// Frames whichever control inside window has the focus (a combo box as a
+// whole, also while its edit has it), so that the list window shows where
+// the keys go: the grid and the account list select their rows alike
+// whether or not they have it. The frame is a child of window.
+void markFocusWithin(QWidget *window);

@@ -2,8 +2,37 @@
 
 #include "RowModel.h"
 
+#include <algorithm>
+
+#include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
+
+namespace {
+
+// The frame around the button that has the navigator's focus.
+class ButtonFocusFrame final : public QWidget
+{
+public:
+    explicit ButtonFocusFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+};
+
+} // namespace
 
 TNavigator::TNavigator(QWidget *parent)
     : QWidget(parent)
@@ -20,6 +49,8 @@ TNavigator::TNavigator(QWidget *parent)
         connect(b, &QToolButton::clicked, this, [this, i] { click(Button(i)); });
         m_buttons[i] = b;
     }
+    setFocusPolicy(Qt::TabFocus);
+    m_focusFrame = new ButtonFocusFrame(this);
     updateButtons();
 }
 
@@ -64,4 +95,46 @@ void TNavigator::resizeEvent(QResizeEvent *event)
     const int w = width() / 4;
     for (int i = 0; i < 4; ++i)
         m_buttons[i]->setGeometry(i * w, 0, i == 3 ? width() - 3 * w : w, height());
+    placeFocusFrame();
+}
+
+void TNavigator::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_focused = Button(std::max(int(First), m_focused - 1));
+        placeFocusFrame();
+        break;
+    case Qt::Key_Right:
+        m_focused = Button(std::min(int(Last), m_focused + 1));
+        placeFocusFrame();
+        break;
+    case Qt::Key_Space:
+        if (m_buttons[m_focused]->isEnabled())
+            click(m_focused);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TNavigator::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    placeFocusFrame();
+}
+
+void TNavigator::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    placeFocusFrame();
+}
+
+void TNavigator::placeFocusFrame()
+{
+    m_focusFrame->setGeometry(m_buttons[m_focused]->geometry());
+    m_focusFrame->raise();
+    m_focusFrame->setVisible(hasFocus());
 }

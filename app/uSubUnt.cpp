@@ -122,6 +122,7 @@ TfSubunt::TfSubunt(QWidget *owner)
     nPage->addWidget(sht1);
     buildPage0(sht0);
     buildPage1(sht1);
+    markFocusWithin(this);
 }
 
 TfSubunt::~TfSubunt()
@@ -241,7 +242,8 @@ void TfSubunt::buildPage0(QWidget *page)
     setTabOrder(fAday, eAday);
     setTabOrder(eAday, IndexA);
     setTabOrder(IndexA, IndexB);
-    setTabOrder(IndexB, GrdhAunt);
+    setTabOrder(IndexB, NaviAunt);
+    setTabOrder(NaviAunt, GrdhAunt);
     setTabOrder(GrdhAunt, AuntList);
 
     connect(AntGbn, &QComboBox::activated, this, [this] { guarded([this] { AntGbnChange(); }); });

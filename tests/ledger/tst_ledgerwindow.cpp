@@ -87,6 +87,7 @@ private slots:
     void enterInStartDateReloadsAndMovesOn();
     void gridKeys_data();
     void gridKeys();
+    void tabOrderAndFocusShown();
 
 private:
     std::unique_ptr<LedgerFixture> m_fx;
@@ -669,5 +670,52 @@ void TestLedgerWindow::gridKeys()
              key == Qt::Key_Insert);
 }
 
+void TestLedgerWindow::tabOrderAndFocusShown()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 1, 0}, {"2010.01.02", "B", 2, 0}, {"2010.01.03", "C", 3, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    fmain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fmain));
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->IndexA->click();
+    const QWidget *mark = w->findChild<QWidget *>(QStringLiteral("focusMark"), Qt::FindDirectChildrenOnly);
+    QVERIFY(mark);
+
+    // Tab from the filter walks the tool panel, the navigator among it,
+    // then the grid; each stop framed where it stands. The two order
+    // buttons are one stop, the checked one.
+    w->AntGbn->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> stops{QApplication::focusWidget()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << QApplication::focusWidget();
+        const QWidget *focused = stops.last();
+        QVERIFY(mark->isVisible());
+        QVERIFY(mark->geometry().contains(QRect(focused->mapTo(w, QPoint(0, 0)), focused->size())));
+    }
+    const QList<QWidget *> expected{w->AntGbn, w->fAday, w->eAday, w->IndexA, w->NaviAunt, w->GrdhAunt};
+    QCOMPARE(stops, expected);
+    // The account list after the grid, and back.
+    w->AuntList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->AuntList, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w->GrdhAunt);
+    // The frame follows its control when the window is laid out anew.
+    fmain->resize(fmain->width() + 150, fmain->height() + 100);
+    QTRY_VERIFY(mark->geometry().contains(QRect(w->GrdhAunt->mapTo(w, QPoint(0, 0)), w->GrdhAunt->size())));
+
+    // The navigator by its keys: Right picks the next button, Space presses it.
+    w->NaviAunt->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->THAcunt->currentRow(), 0);
+    QTest::keyClick(w->NaviAunt, Qt::Key_Right);
+    QTest::keyClick(w->NaviAunt, Qt::Key_Right);
+    QCOMPARE(w->NaviAunt->focusedButton(), TNavigator::Next);
+    QTest::keyClick(w->NaviAunt, Qt::Key_Space);
+    QCOMPARE(w->THAcunt->currentRow(), 1);
+    QTest::keyClick(w->NaviAunt, Qt::Key_Right);
+    QTest::keyClick(w->NaviAunt, Qt::Key_Space);
+    QCOMPARE(w->THAcunt->currentRow(), 2);
+}
+
 QTEST_MAIN(TestLedgerWindow)
 #include "tst_ledgerwindow.moc"
+
