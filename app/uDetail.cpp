@@ -53,6 +53,7 @@ namespace {
 using namespace FormKit;
 
 const QColor kGreyText(0x80, 0x80, 0x80);
+const QString kAnalysisFault = QStringLiteral("분석 자료를 읽을 수 없습니다.");
 const QColor kBarColour(0xFF, 0x00, 0x00);
 constexpr int kCaptionGap = 6; // between the chart's title and the plot
 constexpr int kLegendGap = 8;  // between the plot and the legend
@@ -559,12 +560,15 @@ void TfDetail::formShow()
     // The window has no caption of its own.
     resize(width(), height() - PlatformInfo::captionHeight());
 
-    const Ledger::Statement sums = Analysis::sumsStatement(m_range.from, m_range.to);
-    dMf->openQuery(*qHAntSum, sums.sql, sums.bindings);
-    gChart->clearBars();
-    for (int row = 0; row < qHAntSum->rowCount(); ++row)
-        gChart->addBar(qHAntSum->number(row, QStringLiteral("sMony")), qHAntSum->text(row, QStringLiteral("GNAME")));
-    qHAntSum->setCurrentRow(0);
+    guardedAs(databaseFault(kAnalysisFault), [this] {
+        const Ledger::Statement sums = Analysis::sumsStatement(m_range.from, m_range.to);
+        dMf->openQuery(*qHAntSum, sums.sql, sums.bindings);
+        gChart->clearBars();
+        for (int row = 0; row < qHAntSum->rowCount(); ++row)
+            gChart->addBar(qHAntSum->number(row, QStringLiteral("sMony")),
+                           qHAntSum->text(row, QStringLiteral("GNAME")));
+        qHAntSum->setCurrentRow(0);
+    });
 
     nPage->setCurrentIndex(0);
     AuntGrd->setFocus();
@@ -658,7 +662,7 @@ void TfDetail::setAccountGridGreyed(bool greyed)
 
 void TfDetail::gDetailClick()
 {
-    guarded([this] {
+    guardedAs(databaseFault(kAnalysisFault), [this] {
         // With no account in the grid there is no code to ask for.
         const int row = qHAntSum->currentRow();
         if (row < 0)
@@ -746,7 +750,7 @@ void ShowAccountAnalysis(const AnalysisRange &range, const MainWindowBox &main, 
 
 void TfSubunt::BnSukBtnClick()
 {
-    guarded([this] {
+    guardedAs(databaseFault(kAnalysisFault), [this] {
         if (THAcunt->isEmpty())
             return;
         const AnalysisRange range{fAday->maskedText(), eAday->maskedText(), IndexA->isChecked()};

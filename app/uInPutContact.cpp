@@ -40,6 +40,9 @@ namespace {
 using namespace FormKit;
 
 const QString kNoName = QStringLiteral("성명이 입력되지 않았습니다.");
+// The save's own failures have their messages; this is for what fails
+// before it (the new key cannot be read).
+const QString kSaveFault = databaseFault(QStringLiteral("주소록에 저장할 수 없습니다."));
 
 const QString kInsertContact = QStringLiteral(
     "insert into CUSTOMER (GUBN, SANGHO,MTEL,MFAX,ADDR,EMAIL,ZIP,TAG,MMEMO,MCD) Values "
@@ -174,7 +177,7 @@ void TfInPut::buildPage1(QWidget *page)
     setTabOrder(nGubn, nAddr);
     setTabOrder(nAddr, nMemo);
 
-    connect(OkBtn1, &QToolButton::clicked, this, [this] { guarded([this] { OkBtn1Click(); }); });
+    connect(OkBtn1, &QToolButton::clicked, this, [this] { guardedAs(kSaveFault, [this] { OkBtn1Click(); }); });
     connect(VodeBtn1, &QToolButton::clicked, this, [this] { guarded([this] { mExit0Click(); }); });
     connect(SeekBtn, &QToolButton::clicked, this, [this] { guarded([this] { SeekBtnClick(); }); });
 
@@ -190,7 +193,7 @@ void TfInPut::buildPage1(QWidget *page)
             return swallowed;
         }
         if (isEnter(key->key()) && watched != nMemo) {
-            guarded([&] { nNameKeyPress(widget); });
+            guardedAs(kSaveFault, [&] { nNameKeyPress(widget); });
             return true;
         }
         if (key->key() == Qt::Key_F11 && watched != nZip) {

@@ -246,9 +246,10 @@ void TfSubunt::buildPage0(QWidget *page)
     setTabOrder(NaviAunt, GrdhAunt);
     setTabOrder(GrdhAunt, AuntList);
 
-    connect(AntGbn, &QComboBox::activated, this, [this] { guarded([this] { AntGbnChange(); }); });
-    connect(IndexA, &QRadioButton::clicked, this, [this] { guarded([this] { IndexAClick(); }); });
-    connect(IndexB, &QRadioButton::clicked, this, [this] { guarded([this] { IndexAClick(); }); });
+    const QString loadFault = databaseFault(kLedgerFault);
+    connect(AntGbn, &QComboBox::activated, this, [this, loadFault] { guardedAs(loadFault, [this] { AntGbnChange(); }); });
+    connect(IndexA, &QRadioButton::clicked, this, [this, loadFault] { guardedAs(loadFault, [this] { IndexAClick(); }); });
+    connect(IndexB, &QRadioButton::clicked, this, [this, loadFault] { guardedAs(loadFault, [this] { IndexAClick(); }); });
     connect(rCalBtn, &QToolButton::clicked, this, &TfSubunt::rCalBtnClick);
     connect(ExitBtn0, &QToolButton::clicked, this, &TfSubunt::ExitBtn0Click);
     connect(AppBtn0, &QToolButton::clicked, this, &TfSubunt::AppBtn0Click);
@@ -264,6 +265,11 @@ void TfSubunt::buildPage0(QWidget *page)
     eAday->installEventFilter(this);
     GrdhAunt->installEventFilter(this);
     AuntList->installEventFilter(this);
+}
+
+QString databaseFault(const QString &what)
+{
+    return what + QStringLiteral("\n데이터베이스에 연결할 수 있는지, 사용 권한이 있는지 확인해 주세요.");
 }
 
 void dockListWindow(int page)
@@ -299,7 +305,7 @@ void TfSubunt::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    guarded([this] { FormShow(); });
+    guardedAs(databaseFault(nPage->currentIndex() == 1 ? kContactsFault : kLedgerFault), [this] { FormShow(); });
 }
 
 void TfSubunt::FormShow()
@@ -397,7 +403,7 @@ bool TfSubunt::eventFilter(QObject *watched, QEvent *event)
         } else if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                guarded([&] { fAdayKeyPress(edit); });
+                guardedAs(databaseFault(kLedgerFault), [&] { fAdayKeyPress(edit); });
         }
     } else if (watched == GrdhAunt && type == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

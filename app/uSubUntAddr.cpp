@@ -194,10 +194,13 @@ void TfSubunt::buildPage1(QWidget *page)
     setTabOrder(SkName, GdAddr);
 
     // A pick or a typed character in the group filter reloads.
-    connect(NmGbn, &QComboBox::editTextChanged, this, [this] { guarded([this] { NmGbnChange(); }); });
-    connect(SeekBtn, &QToolButton::clicked, this, [this] { guarded([this] { NmGbnChange(); }); });
-    connect(SkName, &QLineEdit::textChanged, this, [this] { guarded([this] { SkNameChange(); }); });
-    connect(SkName, &QLineEdit::returnPressed, this, [this] { guarded([this] { SkNameKeyPress(); }); });
+    const QString loadFault = databaseFault(kContactsFault);
+    connect(NmGbn, &QComboBox::editTextChanged, this,
+            [this, loadFault] { guardedAs(loadFault, [this] { NmGbnChange(); }); });
+    connect(SeekBtn, &QToolButton::clicked, this, [this, loadFault] { guardedAs(loadFault, [this] { NmGbnChange(); }); });
+    connect(SkName, &QLineEdit::textChanged, this, [this, loadFault] { guardedAs(loadFault, [this] { SkNameChange(); }); });
+    connect(SkName, &QLineEdit::returnPressed, this,
+            [this, loadFault] { guardedAs(loadFault, [this] { SkNameKeyPress(); }); });
     connect(AppBtn1, &QToolButton::clicked, this, &TfSubunt::AppBtn1Click);
     connect(EditBtn1, &QToolButton::clicked, this, &TfSubunt::EditBtn1Click);
     connect(DelBtn1, &QToolButton::clicked, this, &TfSubunt::DelBtn1Click);
@@ -256,7 +259,7 @@ void TfSubunt::SkNameChange()
 
 void TfSubunt::DelBtn1Click()
 {
-    guarded([this] {
+    guardedAs(databaseFault(QStringLiteral("주소록 자료를 삭제할 수 없습니다.")), [this] {
         if (THAddr->isEmpty())
             return;
         if (!AskYesNo(QStringLiteral("자료를 정말 삭제하시겠습니까??")))
@@ -282,12 +285,12 @@ void TfSubunt::DelBtn1Click()
 
 void TfSubunt::AppBtn1Click()
 {
-    guarded([this] { openContact(true); });
+    guardedAs(databaseFault(kContactsFault), [this] { openContact(true); });
 }
 
 void TfSubunt::EditBtn1Click()
 {
-    guarded([this] { openContact(false); });
+    guardedAs(databaseFault(kContactsFault), [this] { openContact(false); });
 }
 
 void TfSubunt::openContact(bool newContact)

@@ -12,6 +12,7 @@
 #include "MaskEdit.h"
 #include "PlatformInfo.h"
 #include "TrundLib.h"
+#include "Utilities.h"
 #include "uInPut.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ private slots:
     void groupAndPhonesKeptToTheirColumns();
     void memoLinesShowAndStoreWithCrLf_data();
     void memoLinesShowAndStoreWithCrLf();
+    void refusedDatabaseToldInKorean();
     void failedSaves_data();
     void failedSaves();
     void enterWalksAndPhonesTakeDigits();
@@ -367,6 +369,30 @@ void TestContactDialog::memoLinesShowAndStoreWithCrLf()
     });
     QVERIFY(m_bodyRan);
     QCOMPARE(this->stored(5).memo, QStringLiteral("첫 줄\r\n둘째 줄\r\n셋째 줄"));
+}
+
+void TestContactDialog::refusedDatabaseToldInKorean()
+{
+    // A login the database knows nothing of: the engine refuses every read
+    // in its own words, the list's and the new key's alike.
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Database"), QStringLiteral("User"),
+                QStringLiteral("NOBODY"));
+    TfSubunt *window = m_fx->openAddressBook();
+    QVERIFY(window);
+    whileOpen([window] { window->AppBtn1Click(); }, [&](TfInPut *d) {
+        d->nName->setText(QStringLiteral("다다"));
+        d->nEtc->setFocus();
+        QTest::keyClick(d->nEtc, Qt::Key_Return);
+        QVERIFY(d->isVisible()); // nothing written: it stays for another try
+    });
+    QVERIFY(m_bodyRan);
+
+    const QStringList texts = m_fx->boxes().texts();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("주소록 자료를 읽을 수 없습니다.")), qPrintable(texts[0]));
+    QVERIFY2(texts[1].startsWith(QStringLiteral("주소록에 저장할 수 없습니다.")), qPrintable(texts[1]));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(text));
 }
 
 void TestContactDialog::failedSaves_data()

@@ -7,6 +7,7 @@
 #include "RecordingDialogs.h"
 #include "RowModel.h"
 #include "TempProgramFolder.h"
+#include "Utilities.h"
 #include "dMdul.h"
 #include "uDetail.h"
 
@@ -116,6 +117,7 @@ private slots:
     void emptySumsDetailDoesNothing();
     void emptyChartPlainAxis();
     void manyAccountsAllInTheLegend();
+    void refusedDatabaseToldInKorean();
     void keys_data();
     void keys();
     void opensOverCentrePanelAndReleasesOnClose_data();
@@ -346,6 +348,20 @@ void TestDetail::manyAccountsAllInTheLegend()
     // Names that would be cut under their narrow bars are left to the legend.
     QVERIFY(!w->gChart->barLabelsShown());
     QVERIFY(noRepeats(valueMarks(w->gChart)));
+}
+
+void TestDetail::refusedDatabaseToldInKorean()
+{
+    // A login the database knows nothing of: the engine refuses the sums
+    // in its own words.
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Database"), QStringLiteral("User"),
+                QStringLiteral("NOBODY"));
+    TfDetail *w = open();
+    QVERIFY(barValues(w->gChart).isEmpty());
+    const QStringList texts = m_dialogs->texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("분석 자료를 읽을 수 없습니다.")), qPrintable(texts[0]));
+    QVERIFY2(!texts[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(texts[0]));
 }
 
 void TestDetail::keys_data()

@@ -11,6 +11,7 @@
 #include "TGauge.h"
 #include "TNavigator.h"
 #include "TrundLib.h"
+#include "Utilities.h"
 #include "SharedKeys.h"
 
 #include <QComboBox>
@@ -88,6 +89,7 @@ private slots:
     void gridKeys_data();
     void gridKeys();
     void tabOrderAndFocusShown();
+    void refusedDatabaseToldInKorean();
 
 private:
     std::unique_ptr<LedgerFixture> m_fx;
@@ -714,6 +716,26 @@ void TestLedgerWindow::tabOrderAndFocusShown()
     QTest::keyClick(w->NaviAunt, Qt::Key_Right);
     QTest::keyClick(w->NaviAunt, Qt::Key_Space);
     QCOMPARE(w->THAcunt->currentRow(), 2);
+}
+
+void TestLedgerWindow::refusedDatabaseToldInKorean()
+{
+    // A login the database knows nothing of: the engine refuses every read
+    // in its own words.
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Database"), QStringLiteral("User"),
+                QStringLiteral("NOBODY"));
+    TfSubunt *w = m_fx->openLedger();
+    QVERIFY(w);
+    w->IndexA->click();
+    w->fAday->setFocus();
+    QTest::keyClick(w->fAday, Qt::Key_Return);
+
+    const QStringList texts = m_fx->boxes().texts();
+    QCOMPARE(texts.size(), 3);
+    for (const QString &text : texts) {
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("가계부 자료를 읽을 수 없습니다.")), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestLedgerWindow)
