@@ -9,6 +9,7 @@
 
 #include "ByteLimitedLineEdit.h"
 #include "EntryDialogDriver.h"
+#include "InputFixture.h"
 #include "MaskEdit.h"
 #include "PlatformInfo.h"
 #include "TrundLib.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,16 +34,6 @@ namespace {
 struct Stored {
     QString group, name, tel, mobile, address, other, zip, tag, memo;
 };
-
-// Hangul arrives as the input method commits it, a syllable at a time.
-void commitSyllables(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QInputMethodEvent event;
-        event.setCommitString(QString(c));
-        QApplication::sendEvent(widget, &event);
-    }
-}
 
 QStringList comboItems(const QComboBox *combo)
 {
@@ -320,7 +310,7 @@ void TestContactDialog::groupAndPhonesKeptToTheirColumns()
         QWidget *group = QApplication::focusWidget();
         QVERIFY(group);
         QTest::keyClick(group, Qt::Key_A, Qt::ControlModifier);
-        commitSyllables(group, QStringLiteral("가족모임"));
+        typeText(group, QStringLiteral("가족모임"));
         QCOMPARE(d->nGubn->currentText(), QStringLiteral("가족"));
 
         d->nName->setText(QStringLiteral("다다"));
