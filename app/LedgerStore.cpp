@@ -1,12 +1,8 @@
 #include "LedgerStore.h"
 
 #include "BalanceWriter.h"
-#include "Dialogs.h"
-#include "PlatformError.h"
 #include "RowModel.h"
-#include "dMdul.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 namespace Ledger {
@@ -18,15 +14,6 @@ Currency sumAt(const QSqlQuery &query, int column)
 {
     const QVariant value = query.value(column);
     return value.isNull() ? 0 : ToCurrency(value.toDouble());
-}
-
-isc_db_handle nativeHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (db.driverName() != QStringLiteral("QIBASE") || !handle.isValid()
-        || handle.metaType().sizeOf() != qsizetype(sizeof(isc_db_handle)))
-        throw PlatformError(QStringLiteral("The database connection is not a Firebird attachment"));
-    return *static_cast<const isc_db_handle *>(handle.constData());
 }
 
 } // namespace
@@ -86,14 +73,6 @@ Currency wholeBalance()
     return sumAt(query, 0);
 }
 
-Currency openingBalance(const QString &from)
-{
-    QSqlQuery query = dMf->openQTmp(QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK\nwhere IDAY < ?"),
-                                    SqlValues(QVariantList{from}));
-    query.next();
-    return sumAt(query, 0);
-}
-
 QStringList accountTitles()
 {
     RowModel &list = dMf->sQTmp();
@@ -107,16 +86,21 @@ QStringList accountTitles()
 
 bool recalculate(const QString &from, const QString &to)
 {
-    const Currency opening = openingBalance(from);
-    dMf->connectWrite();
-    try {
-        rewriteBalances(nativeHandle(dMf->iDatabase()), opening, from, to);
-    } catch (const BalanceWriteError &) {
-        const WriteFailureMessage message = writeFailureMessage(WriteKind::Recalculation);
-        showPlainMessage(message.text, message.caption);
-        return false;
-    }
-    return true;
+    WriteOptions options;
+    options.waitCursor = false;
+    return dMf->writeOnAttachment(WriteKind::Recalculation, [&](isc_db_handle db) {
+        writeBalanced(db, nullptr, from, to);
+        return 0;
+    }, options).ok;
+}
+
+WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
+                       WriteOptions options)
+{
+    const BoundSql change = bindValues(sql, values);
+    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) {
+        return writeBalanced(db, &change, range.from, range.to).rowsChanged;
+    }, options);
 }
 
 } // namespace Ledger

@@ -4,6 +4,7 @@
 // recalculation, on the data module's connections. Every value is bound.
 
 #include "LedgerLogic.h"
+#include "dMdul.h"
 
 #include <QStringList>
 
@@ -34,8 +35,6 @@ struct StoredDates {
 StoredDates storedDates();
 // Income less expense of the whole ledger.
 Currency wholeBalance();
-// Income less expense of the lines dated before from (compared as text).
-Currency openingBalance(const QString &from);
 
 // The account titles of the pick list, in display order (through the
 // data module's small list).
@@ -44,7 +43,14 @@ QStringList accountTitles();
 // Rewrites the stored running balance of every line dated from .. to in
 // one transaction. A failure while writing rolls everything back, shows the
 // recalculation's failure message and answers false; a failure before
-// (connecting, the opening balance, reading the range) throws PlatformError.
+// (connecting, starting the transaction) throws PlatformError.
 bool recalculate(const QString &from, const QString &to);
+
+// A change of ledger lines (insert, update or delete) and the rewrite of
+// the running balance of the range, as one transaction by the data
+// module's write pattern: either both are stored or neither, and a failure
+// shows the message of the write's kind.
+WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
+                       WriteOptions options = {});
 
 } // namespace Ledger

@@ -1,5 +1,6 @@
 #include "dMdul.h"
 
+#include "BalanceWriter.h"
 #include "DatabaseTarget.h"
 #include "Dialogs.h"
 #include "FirebirdLock.h"
@@ -12,6 +13,7 @@
 #include "SqlWaitCursor.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -40,6 +42,23 @@ QString setting(const QString &key, const QString &defaultValue)
 QString password()
 {
     return setting(QStringLiteral("Password"), QStringLiteral("plovertin"));
+}
+
+// Settings of the embedded engine for the household database. Garbage is
+// collected only by the reads that meet it: with the engine's own collector
+// thread besides, the two race over the old versions that a rewrite of the
+// running balances leaves behind, and a list load after it can stall for
+// seconds.
+const char kEngineSettings[] = "GCPolicy = cooperative";
+
+// The client library's handle of a connection Qt's driver opened.
+isc_db_handle attachmentOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (db.driverName() != kDriver || !handle.isValid()
+        || handle.metaType().sizeOf() != qsizetype(sizeof(isc_db_handle)))
+        throw PlatformError(QStringLiteral("The database connection is not a Firebird attachment"));
+    return *static_cast<const isc_db_handle *>(handle.constData());
 }
 
 QString connectionName(const char *role)
@@ -124,11 +143,44 @@ void TdMf::setDatabasePath(const QString &path)
     m_target = path;
 }
 
-void TdMf::open(QSqlDatabase db) const
+// The embedded engine takes a database's settings from the first
+// attachment to it; Qt's driver cannot pass them, so this one goes first and
+// stays until the connections close. Should it fail, the connection's own
+// attach reports why.
+void TdMf::attachEngineSettings()
+{
+    if (m_settingsAttachment || DatabaseTarget::isOnServer(m_target))
+        return;
+    const QByteArray user = setting(QStringLiteral("User"), QStringLiteral("SYSDBA")).toUtf8();
+    const QByteArray secret = password().toUtf8();
+    const QByteArray path = QFile::encodeName(m_target);
+    if (user.size() > 255 || secret.size() > 255)
+        return;
+    QByteArray dpb;
+    dpb += char(isc_dpb_version1);
+    const auto add = [&dpb](char item, const QByteArray &value) {
+        dpb += item;
+        dpb += char(value.size());
+        dpb += value;
+    };
+    add(isc_dpb_user_name, user);
+    add(isc_dpb_password, secret);
+    add(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    add(isc_dpb_config, QByteArray(kEngineSettings));
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    isc_attach_database(status, short(path.size()), path.constData(), &handle, short(dpb.size()), dpb.constData());
+    if (status[0] == 1 && status[1] != 0)
+        return;
+    m_settingsAttachment = handle;
+}
+
+void TdMf::open(QSqlDatabase db)
 {
     // A plain path opens the file in the embedded engine, which needs a
     // lock folder the user may write.
     ensureFirebirdLockFolder();
+    attachEngineSettings();
     db.setDatabaseName(m_target);
     db.setUserName(setting(QStringLiteral("User"), QStringLiteral("SYSDBA")));
     db.setPassword(password());
@@ -199,6 +251,40 @@ int TdMf::execute(QSqlQuery &query, const QString &sql, const SqlValues &values)
     return std::max(query.numRowsAffected(), 0);
 }
 
+isc_db_handle TdMf::writeAttachment()
+{
+    connectWrite();
+    return attachmentOf(iDatabase());
+}
+
+WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
+                                    WriteOptions options)
+{
+    std::optional<SqlWaitCursor> waitCursor;
+    if (options.waitCursor)
+        waitCursor.emplace();
+    if (options.connect)
+        connectWrite();
+    if (m_inTransaction) {
+        iDatabase().rollback();
+        m_inTransaction = false;
+    }
+    if (!isWriteConnected())
+        throw PlatformError(QStringLiteral("The database is not connected"));
+
+    WriteResult result;
+    try {
+        result.rowsAffected = body(writeAttachment());
+        result.ok = true;
+    } catch (const BalanceWriteError &) {
+        const WriteFailureMessage message = writeFailureMessage(kind);
+        showPlainMessage(message.text, message.caption);
+    } catch (const PlatformError &e) {
+        throw PlatformError(scrubbed(e.message()));
+    }
+    return result;
+}
+
 WriteResult TdMf::write(WriteKind kind, const QString &sql, const SqlValues &values, WriteOptions options)
 {
     return write(kind, [&](QSqlQuery &query) { return execute(query, sql, values); }, options);
@@ -249,11 +335,7 @@ WriteResult TdMf::write(WriteKind kind, const std::function<int(QSqlQuery &)> &b
 void TdMf::loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const SqlValues &values)
 {
     try {
-        const QVariant handle = db.driver()->handle();
-        if (db.driverName() != kDriver || !handle.isValid()
-            || handle.metaType().sizeOf() != qsizetype(sizeof(isc_db_handle)))
-            throw PlatformError(QStringLiteral("The database connection is not a Firebird attachment"));
-        loadRows(model, *static_cast<const isc_db_handle *>(handle.constData()), sql, values);
+        loadRows(model, attachmentOf(db), sql, values);
     } catch (const PlatformError &e) {
         model.close();
         throw PlatformError(scrubbed(e.message()));
@@ -322,5 +404,10 @@ void TdMf::closeAll()
     }
     write.close();
     QSqlDatabase::database(m_listName, false).close();
+    if (m_settingsAttachment) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &m_settingsAttachment);
+        m_settingsAttachment = 0;
+    }
 }
 

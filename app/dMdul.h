@@ -10,6 +10,8 @@
 
 #include "SqlStatement.h"
 
+#include <ibase.h>
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -92,6 +94,15 @@ public:
     // Runs one statement on query; throws PlatformError when it fails.
     // Answers the number of rows changed.
     int execute(QSqlQuery &query, const QString &sql, const SqlValues &values = {});
+    // The same pattern for a write that runs in a transaction of its own on
+    // the write connection's attachment (the balance writer): body answers
+    // the rows changed. Its BalanceWriteError (rolled back) shows the
+    // kind's message; a PlatformError (nothing begun) goes to the caller.
+    WriteResult writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
+                                  WriteOptions options = {});
+    // The client library's handle of the write connection, connecting it
+    // first when closed.
+    isc_db_handle writeAttachment();
 
     // --- list connection
     // Loads a list through SQLConnect (read-committed: committed rows only).
@@ -122,7 +133,8 @@ public:
 private:
     class ListUse;
 
-    void open(QSqlDatabase db) const;
+    void open(QSqlDatabase db);
+    void attachEngineSettings();
     QString scrubbed(const QString &text) const;
     void loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const SqlValues &values);
 
@@ -131,6 +143,8 @@ private:
     QString m_target;
     bool m_inTransaction = false;
     int m_openListQueries = 0;
+    // Attached before the connections: see attachEngineSettings().
+    isc_db_handle m_settingsAttachment = 0;
     std::unique_ptr<RowModel> m_sQTmp;
 };
 

@@ -64,19 +64,21 @@ int accountCodeOf(const QString &title)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-// Widens the list window's range so that it takes in a saved line's date.
-// A date that is no number (a blank mask) leaves that end as it was: the
-// line is saved all the same.
-void widenRange(MaskEdit *from, MaskEdit *to, const QString &lineDate)
+// The list window's range widened to take in a saved line's date. A date
+// that is no number (a blank mask) leaves that end as it was: the line is
+// saved all the same.
+Ledger::DateRange widenedRange(const MaskEdit *from, const MaskEdit *to, const QString &lineDate)
 {
+    Ledger::DateRange range{from->maskedText(), to->maskedText()};
     try {
-        from->setMaskedText(MinDotDate(from->maskedText(), lineDate));
+        range.from = MinDotDate(range.from, lineDate);
     } catch (const PlatformError &) {
     }
     try {
-        to->setMaskedText(MaxDotDate(to->maskedText(), lineDate));
+        range.to = MaxDotDate(range.to, lineDate);
     } catch (const PlatformError &) {
     }
+    return range;
 }
 
 } // namespace
@@ -415,34 +417,32 @@ void TfInPut::OkBtn0Click()
     }
 
     const QString lineDate = EdtIDAY->maskedText();
-    const WriteResult result = dMf->write(kind, [&](QSqlQuery &query) {
-        SqlParams values{{QStringLiteral("IDAY"), lineDate},
-                         {QStringLiteral("JKYU"), cp949::left(EdtJKYU->text(), 45)},
-                         {QStringLiteral("InMony"), Ledger::amountOfInput(EdtINMONY->text().trimmed())},
-                         {QStringLiteral("OtMony"), Ledger::amountOfInput(EdtOTMONY->text().trimmed())},
-                         {QStringLiteral("smMony"), 0.0},
-                         {QStringLiteral("JPNO"), KeyB},
-                         {QStringLiteral("ETC"), cp949::left(EdtETC->text(), 15)},
-                         {QStringLiteral("GCD2"), accountCode}};
-        if (kind == WriteKind::Update)
-            values.insert(QStringLiteral("KeyA"), KeyA);
-        return dMf->execute(query, statement, values);
-    });
+    SqlParams values{{QStringLiteral("IDAY"), lineDate},
+                     {QStringLiteral("JKYU"), cp949::left(EdtJKYU->text(), 45)},
+                     {QStringLiteral("InMony"), Ledger::amountOfInput(EdtINMONY->text().trimmed())},
+                     {QStringLiteral("OtMony"), Ledger::amountOfInput(EdtOTMONY->text().trimmed())},
+                     {QStringLiteral("smMony"), 0.0},
+                     {QStringLiteral("JPNO"), KeyB},
+                     {QStringLiteral("ETC"), cp949::left(EdtETC->text(), 15)},
+                     {QStringLiteral("GCD2"), accountCode}};
+    if (kind == WriteKind::Update)
+        values.insert(QStringLiteral("KeyA"), KeyA);
 
-    bool saved = result.ok;
+    // With the list open the line and the balances it moves are written as
+    // one: a crash leaves both or neither.
+    const WriteResult result = fSubunt
+        ? fSubunt->writeAndRecalculate(kind, statement, values,
+                                       widenedRange(fSubunt->fAday, fSubunt->eAday, lineDate))
+        : dMf->write(kind, statement, values);
+
     // An edit whose line has gone meanwhile changed nothing: say so rather
     // than close as if it were saved.
-    if (saved && kind == WriteKind::Update && result.rowsAffected == 0) {
+    if (result.ok && kind == WriteKind::Update && result.rowsAffected == 0) {
         const WriteFailureMessage message = writeFailureMessage(WriteKind::Update);
         showPlainMessage(message.text, message.caption);
-        saved = false;
     }
 
-    if (fSubunt) {
-        if (saved)
-            widenRange(fSubunt->fAday, fSubunt->eAday, lineDate);
-        fSubunt->rCalBtnClick();
+    if (fSubunt)
         LocateInClientData(*fSubunt->THAcunt, QStringLiteral("JPNO"), KeyB);
-    }
     close();
 }

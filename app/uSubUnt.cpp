@@ -47,8 +47,9 @@ const QString kWidestAmount = QStringLiteral("-999,999,999,999");
 constexpr int kGridWidth = 800;
 constexpr int kDescriptionWidth = 280;
 constexpr int kNarrowestDescription = 60;
-// The wait window's text colour during the recalculation ($161B1A).
+// The wait window during the recalculation: text colour ($161B1A) and text.
 constexpr quint32 kRecalcColour = 1448730;
+const QString kRecalcText = QStringLiteral("자료를 재계산합니다. 잠시만...");
 
 // A flat speed button: it takes no focus.
 QToolButton *speedButton(QWidget *parent, const QRect &place)
@@ -364,10 +365,27 @@ void TfSubunt::LoadLedgerList()
 void TfSubunt::rCalBtnClick()
 {
     guarded([this] {
-        WaitWindow wait(kRecalcColour, QStringLiteral("자료를 재계산합니다. 잠시만..."));
+        WaitWindow wait(kRecalcColour, kRecalcText);
         Ledger::recalculate(fAday->maskedText(), eAday->maskedText());
         LoadLedgerList();
     });
+}
+
+WriteResult TfSubunt::writeAndRecalculate(WriteKind kind, const QString &sql, const SqlValues &values,
+                                          const Ledger::DateRange &range, WriteOptions options)
+{
+    WaitWindow wait(kRecalcColour, kRecalcText);
+    const WriteResult result = Ledger::writeLines(kind, sql, values, range, options);
+    guarded([&] {
+        if (result.ok && result.rowsAffected > 0) {
+            fAday->setMaskedText(range.from);
+            eAday->setMaskedText(range.to);
+        } else if (!result.ok) {
+            Ledger::recalculate(fAday->maskedText(), eAday->maskedText());
+        }
+        LoadLedgerList();
+    });
+    return result;
 }
 
 void TfSubunt::fAdayExit(MaskEdit *edit)

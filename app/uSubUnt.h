@@ -8,6 +8,9 @@
 // (new, edit, delete, calculator, keys) are in uSubUntCommands.cpp, the
 // analysis opener in uDetail.cpp.
 
+#include "LedgerLogic.h"
+#include "dMdul.h"
+
 #include <QWidget>
 
 class MaskEdit;
@@ -101,6 +104,15 @@ public:
     // Recalculates the stored running balance of the range and reloads the
     // list; reports its own failures, so callers go on with their locate.
     void rCalBtnClick();
+    // A change of ledger lines written as one transaction with the
+    // recalculation of range (the list's range, or one widened to take in
+    // a saved line), then the reload. When the change changed rows the
+    // list takes that range. A failed change keeps nothing, shows its
+    // message, and the list's range is recalculated and reloaded all the
+    // same. A failure before the write (no connection) goes to the caller;
+    // one of the reload is reported here.
+    WriteResult writeAndRecalculate(WriteKind kind, const QString &sql, const SqlValues &values,
+                                    const Ledger::DateRange &range, WriteOptions options = {});
     void ExitBtn0Click();
 
     // Ledger-line commands (uSubUntCommands.cpp)

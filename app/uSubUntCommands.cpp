@@ -113,11 +113,11 @@ void TfSubunt::DelBtn0Click()
             keys << THAcunt->text(row, QStringLiteral("JPNO"));
         KeyB = Ledger::keyAfterDelete(keys, current - first);
 
+        // The delete and the balances it moves are kept together or not at all.
         WriteOptions options;
         options.waitCursor = false;
-        dMf->write(WriteKind::Delete, QStringLiteral("Delete from ACNTBOOK\nwhere JPNO=:JPNO"),
-                   {{QStringLiteral("JPNO"), KeyA}}, options);
-        rCalBtnClick();
+        writeAndRecalculate(WriteKind::Delete, QStringLiteral("Delete from ACNTBOOK\nwhere JPNO=:JPNO"),
+                            {{QStringLiteral("JPNO"), KeyA}}, {fAday->maskedText(), eAday->maskedText()}, options);
         LocateInClientData(*THAcunt, QStringLiteral("JPNO"), KeyB);
     });
 }

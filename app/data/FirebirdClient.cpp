@@ -98,4 +98,111 @@ void InputBuffer::bind(XSQLVAR &var, const QVariant &value)
     var.sqldata = slot.bytes.data();
 }
 
+Transaction::Transaction(isc_db_handle db, Mode mode)
+    : m_db(db)
+{
+    static char read[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                          isc_tpb_nowait};
+    static char write[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                           isc_tpb_nowait};
+    char *tpb = mode == Mode::Read ? read : write;
+    const short size = mode == Mode::Read ? short(sizeof read) : short(sizeof write);
+    ISC_STATUS_ARRAY status{};
+    isc_start_transaction(status, &m_tr, 1, &m_db, size, tpb);
+    check(status);
+}
+
+Transaction::~Transaction()
+{
+    if (m_tr) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_rollback_transaction(ignored, &m_tr);
+    }
+}
+
+void Transaction::commit()
+{
+    ISC_STATUS_ARRAY status{};
+    isc_commit_transaction(status, &m_tr);
+    check(status);
+}
+
+Statement::Statement(Transaction &transaction, const QString &sql, XSQLDA *out)
+    : m_transaction(transaction)
+{
+    const QByteArray text = sql.toUtf8();
+    isc_dsql_allocate_statement(m_status, transaction.db(), &m_stmt);
+    check(m_status);
+    isc_dsql_prepare(m_status, transaction.tr(), &m_stmt, 0, text.constData(), kDialect, out);
+    check(m_status);
+}
+
+Statement::~Statement()
+{
+    if (m_stmt) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_dsql_free_statement(ignored, &m_stmt, DSQL_drop);
+    }
+}
+
+void Statement::describe(XSQLDA *out)
+{
+    isc_dsql_describe(m_status, &m_stmt, SQLDA_VERSION1, out);
+    check(m_status);
+}
+
+void Statement::execute(const QVariantList &values)
+{
+    Sqlda in;
+    InputBuffer input(int(values.size()));
+    if (!values.isEmpty()) {
+        in = makeSqlda(int(values.size()));
+        isc_dsql_describe_bind(m_status, &m_stmt, SQLDA_VERSION1, in.get());
+        check(m_status);
+        if (in->sqld != values.size())
+            throw PlatformError(QStringLiteral("The statement takes %1 parameters, %2 given")
+                                    .arg(in->sqld)
+                                    .arg(values.size()));
+        for (int i = 0; i < in->sqld; ++i)
+            input.bind(in->sqlvar[i], values[i]);
+    }
+    isc_dsql_execute(m_status, m_transaction.tr(), &m_stmt, SQLDA_VERSION1, in.get());
+    check(m_status);
+}
+
+bool Statement::fetch(XSQLDA *out)
+{
+    const ISC_STATUS rc = isc_dsql_fetch(m_status, &m_stmt, SQLDA_VERSION1, out);
+    if (rc == 100)
+        return false;
+    check(m_status);
+    return true;
+}
+
+int Statement::rowsChanged()
+{
+    char items[] = {isc_info_sql_records};
+    char answer[64] = {};
+    isc_dsql_sql_info(m_status, &m_stmt, sizeof items, items, sizeof answer, answer);
+    check(m_status);
+    if (answer[0] != isc_info_sql_records)
+        return 0;
+    // The counts of the four kinds of row, each as item, length, value.
+    int changed = 0;
+    const char *cursor = answer + 3;
+    const char *end = answer + sizeof answer;
+    while (cursor + 3 <= end && *cursor != isc_info_end) {
+        const char item = *cursor;
+        const short length = short(isc_vax_integer(cursor + 1, 2));
+        if (length < 0 || cursor + 3 + length > end)
+            break;
+        const ISC_LONG count = isc_vax_integer(cursor + 3, length);
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count
+            || item == isc_info_req_delete_count)
+            changed += int(count);
+        cursor += 3 + length;
+    }
+    return changed;
+}
+
 } // namespace FirebirdClient

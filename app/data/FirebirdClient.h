@@ -1,7 +1,8 @@
 #pragma once
 // Small pieces for talking to the Firebird client library directly, shared
 // by the list loader and the balance writer: status texts, descriptor
-// areas and input parameters.
+// areas, input parameters, and a transaction and a statement that give
+// their handles back on every path.
 
 #include <QString>
 #include <QVariant>
@@ -45,6 +46,59 @@ private:
         short indicator = 0;
     };
     std::vector<Slot> m_slots;
+};
+
+// A transaction of its own on an attachment, rolled back unless committed.
+class Transaction
+{
+public:
+    enum class Mode {
+        Read,  // read only, read committed: sees what is committed
+        Write, // read committed, so that it reads what other transactions
+               // of the attachment committed; no wait, since a lock held on
+               // this one thread would never be freed
+    };
+    // Throws PlatformError when the transaction cannot start.
+    Transaction(isc_db_handle db, Mode mode);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    isc_db_handle *db() { return &m_db; }
+    isc_tr_handle *tr() { return &m_tr; }
+
+private:
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+};
+
+// One prepared statement in a transaction, dropped when it goes.
+class Statement
+{
+public:
+    // out receives the description of the result columns (may be null).
+    Statement(Transaction &transaction, const QString &sql, XSQLDA *out = nullptr);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Describes the out area again after it was found too small.
+    void describe(XSQLDA *out);
+    // Binds values to the statement's "?"s in order and executes it.
+    void execute(const QVariantList &values = {});
+    // False after the last row.
+    bool fetch(XSQLDA *out);
+    // Rows the statement inserted, updated or deleted.
+    int rowsChanged();
+
+    ISC_STATUS *status() { return m_status; }
+    isc_stmt_handle *handle() { return &m_stmt; }
+
+private:
+    Transaction &m_transaction;
+    ISC_STATUS_ARRAY m_status{};
+    isc_stmt_handle m_stmt = 0;
 };
 
 } // namespace FirebirdClient

@@ -14,50 +14,6 @@ namespace {
 
 using namespace FirebirdClient;
 
-// The statement and its transaction, given back on every path.
-class Cursor
-{
-public:
-    explicit Cursor(isc_db_handle db)
-        : m_db(db)
-    {
-        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                             isc_tpb_rec_version, isc_tpb_nowait};
-        isc_start_transaction(m_status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
-        check(m_status);
-        isc_dsql_allocate_statement(m_status, &m_db, &m_stmt);
-        check(m_status);
-    }
-
-    ~Cursor()
-    {
-        ISC_STATUS_ARRAY ignored{};
-        if (m_stmt)
-            isc_dsql_free_statement(ignored, &m_stmt, DSQL_drop);
-        if (m_tr)
-            isc_rollback_transaction(ignored, &m_tr);
-    }
-
-    void finish()
-    {
-        isc_dsql_free_statement(m_status, &m_stmt, DSQL_drop);
-        check(m_status);
-        isc_commit_transaction(m_status, &m_tr);
-        check(m_status);
-    }
-
-    ISC_STATUS *status() { return m_status; }
-    isc_db_handle *db() { return &m_db; }
-    isc_tr_handle *tr() { return &m_tr; }
-    isc_stmt_handle *stmt() { return &m_stmt; }
-
-private:
-    ISC_STATUS_ARRAY m_status{};
-    isc_db_handle m_db = 0;
-    isc_tr_handle m_tr = 0;
-    isc_stmt_handle m_stmt = 0;
-};
-
 enum class Decode { Varying, Text, Integer, Scaled, Float, Double, Boolean, Blob };
 
 struct ColumnDecoder {
@@ -129,61 +85,42 @@ qint64 integerAt(const XSQLVAR &var)
     }
 }
 
-void readBlob(Cursor &cursor, const XSQLVAR &var, std::string &into)
+void readBlob(Transaction &transaction, const XSQLVAR &var, std::string &into)
 {
     into.clear();
     ISC_QUAD id;
     std::memcpy(&id, var.sqldata, sizeof id);
+    ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
-    isc_open_blob2(cursor.status(), cursor.db(), cursor.tr(), &blob, &id, 0, nullptr);
-    check(cursor.status());
+    isc_open_blob2(status, transaction.db(), transaction.tr(), &blob, &id, 0, nullptr);
+    check(status);
     char segment[16384];
     for (;;) {
         unsigned short length = 0;
-        const ISC_STATUS rc = isc_get_segment(cursor.status(), &blob, &length, sizeof segment, segment);
+        const ISC_STATUS rc = isc_get_segment(status, &blob, &length, sizeof segment, segment);
         if (rc != 0 && rc != isc_segment)
             break;
         into.append(segment, length);
     }
-    const bool ended = cursor.status()[1] == isc_segstr_eof;
+    const bool ended = status[1] == isc_segstr_eof;
     ISC_STATUS_ARRAY closing{};
     isc_close_blob(closing, &blob);
     if (!ended)
-        check(cursor.status());
+        check(status);
 }
 
 } // namespace
 
 void loadRows(RowModel &model, isc_db_handle db, const QString &sql, const SqlValues &sqlValues)
 {
-    const BoundSql statement = bindValues(sql, sqlValues);
-    const QVariantList &values = statement.values;
-    const QByteArray text = statement.text.toUtf8();
+    const BoundSql bound = bindValues(sql, sqlValues);
 
-    Cursor cursor(db);
-    ISC_STATUS *status = cursor.status();
-
+    Transaction transaction(db, Transaction::Mode::Read);
     Sqlda out = makeSqlda(32);
-    isc_dsql_prepare(status, cursor.tr(), cursor.stmt(), 0, text.constData(), kDialect, out.get());
-    check(status);
+    Statement statement(transaction, bound.text, out.get());
     if (out->sqld > out->sqln) {
         out = makeSqlda(out->sqld);
-        isc_dsql_describe(status, cursor.stmt(), SQLDA_VERSION1, out.get());
-        check(status);
-    }
-
-    Sqlda in;
-    InputBuffer input(int(values.size()));
-    if (!values.isEmpty()) {
-        in = makeSqlda(int(values.size()));
-        isc_dsql_describe_bind(status, cursor.stmt(), SQLDA_VERSION1, in.get());
-        check(status);
-        if (in->sqld != values.size())
-            throw PlatformError(QStringLiteral("The statement takes %1 parameters, %2 given")
-                                    .arg(in->sqld)
-                                    .arg(values.size()));
-        for (int i = 0; i < in->sqld; ++i)
-            input.bind(in->sqlvar[i], values[i]);
+        statement.describe(out.get());
     }
 
     // Output buffers, one block, every value aligned for its type.
@@ -227,15 +164,10 @@ void loadRows(RowModel &model, isc_db_handle db, const QString &sql, const SqlVa
             throw PlatformError(QStringLiteral("Field '%1' not found").arg(model.columnName(int(c))));
     }
 
-    isc_dsql_execute(status, cursor.tr(), cursor.stmt(), SQLDA_VERSION1, in.get());
-    check(status);
+    statement.execute(bound.values);
 
     std::string blobText;
-    for (;;) {
-        const ISC_STATUS rc = isc_dsql_fetch(status, cursor.stmt(), SQLDA_VERSION1, out.get());
-        if (rc == 100)
-            break;
-        check(status);
+    while (statement.fetch(out.get())) {
         for (const ColumnDecoder &d : decoders) {
             const XSQLVAR &var = out->sqlvar[d.var];
             if (*var.sqlind < 0) {
@@ -274,13 +206,13 @@ void loadRows(RowModel &model, isc_db_handle db, const QString &sql, const SqlVa
                 builder.appendInteger(d.column, *reinterpret_cast<const FB_BOOLEAN *>(data) ? 1 : 0);
                 break;
             case Decode::Blob:
-                readBlob(cursor, var, blobText);
+                readBlob(transaction, var, blobText);
                 builder.appendText(d.column, blobText.data(), qsizetype(blobText.size()));
                 break;
             }
         }
         builder.endRow();
     }
-    cursor.finish();
+    transaction.commit();
     model.install(std::move(builder));
 }
