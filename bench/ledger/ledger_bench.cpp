@@ -1,6 +1,8 @@
 // Speed and memory of the ledger list over 100,000 lines of ten years and
 // 30 accounts, each figure beside a bare baseline through the Firebird
 // client library, measured in the same run. Run by hand; prints a table.
+// The database keeps the delivered settings (forced writes on), which the
+// run checks; the back-dated save also prints what it wrote to disk.
 //
 // The program makes its own program folder (a temporary copy of the
 // delivered database, PELVARO_HOME pointing at it), fills it, and measures
@@ -60,6 +62,39 @@ isc_db_handle nativeWriteHandle()
     dMf->connectWrite();
     const QVariant handle = dMf->iDatabase().driver()->handle();
     return *static_cast<const isc_db_handle *>(handle.constData());
+}
+
+long long databaseInfo(char item)
+{
+    char items[] = {item, isc_info_end};
+    char answer[32] = {};
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = nativeWriteHandle();
+    isc_database_info(status, &db, sizeof items, items, sizeof answer, answer);
+    check(status, "database info");
+    if (answer[0] != item)
+        return -1;
+    const short length = short(isc_vax_integer(answer + 1, 2));
+    return isc_vax_integer(answer + 3, length);
+}
+
+// Pages the engine has written to the database file.
+long long pageWrites()
+{
+    return databaseInfo(isc_info_writes);
+}
+
+// Bytes this process has caused to be written to the disk.
+long long writtenBytes()
+{
+    QFile file(QStringLiteral("/proc/self/io"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            return line.mid(12).trimmed().toLongLong();
+    }
+    return -1;
 }
 
 XSQLDA *newSqlda(int n)
@@ -339,7 +374,9 @@ void printTable(const std::vector<Row> &rows, qint64 peakKb)
     std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(11, '-').constData(),
                 QByteArray(11, '-').constData(), QByteArray(8, '-').constData(), QByteArray(7, '-').constData());
     for (const Row &r : rows) {
-        if (r.limit > 0)
+        if (r.limit < 0)
+            std::printf("| %-58s | %9s | %9s | %6s | %5s |\n", r.figure, "", "", "", "");
+        else if (r.limit > 0)
             std::printf("| %-58s | %9.1f | %9.1f | %6.2f | %5.1f |\n", r.figure, r.ours, r.baseline, r.ours / r.baseline, r.limit);
         else
             std::printf("| %-58s | %9.1f | %9.1f | %6.2f | %5s |\n", r.figure, r.ours, r.baseline, r.ours / r.baseline, "");
@@ -357,6 +394,12 @@ int measure()
     const Ledger::Statement whole = Ledger::listStatement(Ledger::FilterAll, false, from, to);
     const Ledger::Statement empty = Ledger::listStatement(Ledger::FilterAll, false, QStringLiteral("1991.01.01"),
                                                           QStringLiteral("1991.01.02"));
+
+    // The figures hold for the delivered settings only.
+    if (databaseInfo(isc_info_forced_writes) != 1) {
+        std::fprintf(stderr, "the database does not have forced writes on, as the delivered one does\n");
+        return 1;
+    }
 
     // Memory first, on a heap that nothing has used yet. The bare fetch
     // reads every page into the engine's cache, the empty load opens the
@@ -400,16 +443,17 @@ int measure()
     const QString insert = QStringLiteral(
         "insert into AcntBook (IDAY,JKYU,InMony, OtMony,smMony,JPNO,ETC,GCD2) Values "
         "(:IDAY,:JKYU, :InMony,:OtMony,:smMony,:JPNO,:ETC,:GCD2)");
+    const auto newLine = [](const QString &date) {
+        KeyB = dMf->newJpno(QDateTime::currentDateTime());
+        return SqlValues{{QStringLiteral("IDAY"), date}, {QStringLiteral("JKYU"), QStringLiteral("편의점 간식")},
+                         {QStringLiteral("InMony"), 0.0}, {QStringLiteral("OtMony"), 3500.0},
+                         {QStringLiteral("smMony"), 0.0}, {QStringLiteral("JPNO"), KeyB},
+                         {QStringLiteral("ETC"), QString()}, {QStringLiteral("GCD2"), 5}};
+    };
     std::vector<double> saveTimes;
     for (int i = 0; i < kRuns; ++i) {
         saveTimes.push_back(timeMs([&] {
-            KeyB = dMf->newJpno(QDateTime::currentDateTime());
-            dMf->write(WriteKind::Insert, insert,
-                       {{QStringLiteral("IDAY"), to}, {QStringLiteral("JKYU"), QStringLiteral("편의점 간식")},
-                        {QStringLiteral("InMony"), 0.0}, {QStringLiteral("OtMony"), 3500.0},
-                        {QStringLiteral("smMony"), 0.0}, {QStringLiteral("JPNO"), KeyB},
-                        {QStringLiteral("ETC"), QString()}, {QStringLiteral("GCD2"), 5}});
-            window.rCalBtnClick();
+            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(to), {from, to});
             LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
         }));
     }
@@ -434,29 +478,89 @@ int measure()
         const int row = window.THAcunt->currentRow();
         editTimes.push_back(timeMs([&] {
             KeyA = KeyB = oldest;
-            dMf->write(WriteKind::Update, update,
-                       {{QStringLiteral("IDAY"), window.THAcunt->text(row, QStringLiteral("IDAY"))},
-                        {QStringLiteral("JKYU"), window.THAcunt->text(row, QStringLiteral("JKYU"))},
-                        {QStringLiteral("InMony"), window.THAcunt->number(row, QStringLiteral("INMONY"))},
-                        {QStringLiteral("OtMony"), window.THAcunt->number(row, QStringLiteral("OTMONY")) + 100 + i},
-                        {QStringLiteral("smMony"), 0.0}, {QStringLiteral("JPNO"), KeyB},
-                        {QStringLiteral("ETC"), window.THAcunt->text(row, QStringLiteral("ETC"))},
-                        {QStringLiteral("GCD2"), window.THAcunt->integer(row, QStringLiteral("GCD2"))},
-                        {QStringLiteral("KeyA"), KeyA}});
-            window.rCalBtnClick();
+            window.writeAndRecalculate(
+                WriteKind::Update, update,
+                {{QStringLiteral("IDAY"), window.THAcunt->text(row, QStringLiteral("IDAY"))},
+                 {QStringLiteral("JKYU"), window.THAcunt->text(row, QStringLiteral("JKYU"))},
+                 {QStringLiteral("InMony"), window.THAcunt->number(row, QStringLiteral("INMONY"))},
+                 {QStringLiteral("OtMony"), window.THAcunt->number(row, QStringLiteral("OTMONY")) + 100 + i},
+                 {QStringLiteral("smMony"), 0.0}, {QStringLiteral("JPNO"), KeyB},
+                 {QStringLiteral("ETC"), window.THAcunt->text(row, QStringLiteral("ETC"))},
+                 {QStringLiteral("GCD2"), window.THAcunt->integer(row, QStringLiteral("GCD2"))},
+                 {QStringLiteral("KeyA"), KeyA}},
+                {from, to});
             LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
         }));
     }
 
+    // What a user meets: the list on this month, a line dated ten years
+    // back saved into it. Every balance after it moves.
+    const QString monthFrom = today.toString(QStringLiteral("yyyy.MM.01"));
+    const QString monthTo = today.toString(QStringLiteral("yyyy.MM.")) + QString::number(today.daysInMonth());
+    const QString backDate = today.addYears(-kYears).addDays(3).toString(QStringLiteral("yyyy.MM.dd"));
+    const auto showMonth = [&] {
+        window.fAday->setMaskedText(monthFrom);
+        window.eAday->setMaskedText(monthTo);
+        window.LoadLedgerList();
+    };
+    std::vector<double> backTimes, backWidenedTimes;
+    std::vector<long long> backBytes, backPages;
+    for (int i = 0; i < kRuns; ++i) {
+        showMonth();
+        const long long bytesBefore = writtenBytes();
+        const long long pagesBefore = pageWrites();
+        backTimes.push_back(timeMs([&] {
+            // The write and the rewrite as the entry dialog's save runs
+            // them, the list staying on its month.
+            if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
+                std::exit(3);
+            window.LoadLedgerList();
+            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+        }));
+        backBytes.push_back(writtenBytes() - bytesBefore);
+        backPages.push_back(pageWrites() - pagesBefore);
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        showMonth();
+        backWidenedTimes.push_back(timeMs([&] {
+            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo});
+            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+        }));
+    }
+    int backLines = 0;
+    double rowBytes = 0;
+    {
+        QSqlQuery q = dMf->openQTmp(QStringLiteral("select count(*) from ACNTBOOK where IDAY between :F and :T"),
+                                    {{QStringLiteral("F"), backDate}, {QStringLiteral("T"), monthTo}});
+        q.next();
+        backLines = q.value(0).toInt();
+        // The values of a line, as the grid shows them.
+        QSqlQuery size = dMf->openQTmp(QStringLiteral(
+            "select avg(octet_length(IDAY) + octet_length(JKYU) + octet_length(JPNO) + coalesce(octet_length(ETC), 0)"
+            " + 3 * 8 + 4) from ACNTBOOK"));
+        size.next();
+        rowBytes = size.value(0).toDouble();
+    }
+
     const double fetch = median(fetchTimes);
-    std::printf("ledger: %d lines of %d years, %d listed over the whole range\n\n", kLines, kYears, listed);
+    std::printf("ledger: %d lines of %d years, %d listed over the whole range; forced writes on\n\n", kLines,
+                kYears, listed);
     printTable({{"load the whole range into the list model", median(loadTimes), fetch, 1.5},
                 {"save a new line today (insert, recalc, reload, locate)", median(saveTimes), fetch, 3.0},
                 {"edit the oldest line: every balance rewritten", median(editTimes), median(updateTimes), 2.0},
+                {"save a line dated ten years back (insert, rewrite,", median(backTimes), fetch, 3.0},
+                {"  reload of the month view, locate)", 0, 0, -1},
+                {"(the same, the list then widened to ten years)", median(backWidenedTimes), fetch, 0},
                 {"(LoadLedgerList: list, sums, balance, grid)", median(pageTimes), fetch, 0}},
                statusKb("VmHWM:"));
+    std::sort(backBytes.begin(), backBytes.end());
+    std::sort(backPages.begin(), backPages.end());
     std::printf("list memory above the empty list: %lld bytes a line at the peak, %lld resident (limit 200)\n",
                 static_cast<long long>(perLinePeak), static_cast<long long>(perLineResident));
+    std::printf("back-dated save, written to disk (median of %d): %.1f MB in %lld page writes (limit 300 MB)\n"
+                "  for %d balances rewritten, in lines of about %.0f bytes: %.1f MB of line data\n",
+                kRuns, backBytes[backBytes.size() / 2] / 1048576.0, backPages[backPages.size() / 2], backLines,
+                rowBytes, backLines * rowBytes / 1048576.0);
     std::printf("(baselines: bare isc_dsql_fetch of the list statement touching every value; "
                 "100,000 prepared updates by JPNO in one transaction)\n");
     return 0;

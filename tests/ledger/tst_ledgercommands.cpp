@@ -1,6 +1,7 @@
 // The ledger-line commands with the real entry dialog: where the dialog
-// stands, what it starts with, and saves of new and edited lines ending
-// on the saved line.
+// stands, what it starts with, saves of new and edited lines ending on the
+// saved line, and a save, an edit or a delete whose balances cannot be
+// written keeping nothing of the change.
 
 #include "WindowSettle.h"
 #include "LedgerFixture.h"
@@ -80,6 +81,8 @@ private slots:
     void placement();
     void openersByKeyAndClick_data();
     void openersByKeyAndClick();
+    void changeWithoutItsBalancesIsNotKept_data();
+    void changeWithoutItsBalancesIsNotKept();
 
 private:
     TfSubunt *openWithRange(const QString &from, const QString &to);
@@ -239,6 +242,65 @@ void TestLedgerCommands::openersByKeyAndClick()
     QCOMPARE(opened.account, opened.editMode == 1 ? QStringLiteral("이자수입") : QStringLiteral("식비"));
     // Cancelled: nothing written.
     QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from ACNTBOOK")).toInt(), 1);
+}
+
+void TestLedgerCommands::changeWithoutItsBalancesIsNotKept_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("new line") << "new" << "저장에 실패했습니다. 다시 시도해 주세요." << "저장실패";
+    QTest::newRow("edit") << "edit" << "수정에 실패했습니다. 다시 시도해 주세요." << "수정실패";
+    QTest::newRow("delete") << "delete" << "삭제에 실패했습니다. 다시 시도해 주세요." << "삭제실패";
+}
+
+void TestLedgerCommands::changeWithoutItsBalancesIsNotKept()
+{
+    QFETCH(QString, command);
+    QVERIFY(m_fx->insert({{"2010.01.02", "A", 1000, 0}, {"2010.01.20", "B", 0, 100}}));
+    TfSubunt *w = openWithRange(QStringLiteral("2010.01.01"), QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+    // Every change below moves B's balance, which cannot be written.
+    QVERIFY(m_fx->exec(QStringLiteral(
+        "create trigger ACNTBOOK_NO_B for ACNTBOOK before update as begin "
+        "if (new.JPNO = 'B' and new.SMMONY is distinct from old.SMMONY) then new.SMMONY = 1 / 0; end")));
+    w->THAcunt->setCurrentRow(0);
+
+    Opened opened;
+    if (command == QLatin1String("new")) {
+        answerDialog(opened, [](TfInPut *d) {
+            d->EdtIDAY->setMaskedText(QStringLiteral("2009.12.10"));
+            d->EdtJKYU->setText(QStringLiteral("장보기"));
+            d->EdtOTMONY->setText(QStringLiteral("12000"));
+            d->OkBtn0Click();
+        });
+        w->AppBtn0Click();
+    } else if (command == QLatin1String("edit")) {
+        answerDialog(opened, [](TfInPut *d) {
+            d->EdtINMONY->setText(QStringLiteral("2000"));
+            d->OkBtn0Click();
+        });
+        w->EditBtn0Click();
+    } else {
+        m_fx->boxes().answers = {MessageAnswer::Yes};
+        w->DelBtn0Click();
+    }
+
+    // The change's own message, and the ledger as it was.
+    QStringList boxes = m_fx->boxes().texts();
+    boxes.removeAll(QStringLiteral("자료를 정말 삭제하시겠습니까??"));
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    QCOMPARE(boxes, QStringList{message});
+    QCOMPARE(m_fx->boxes().shown.last().caption, caption);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from ACNTBOOK")).toInt(), 2);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select INMONY from ACNTBOOK where JPNO='A'")).toDouble(), 1000.0);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("A")), 1000.0);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("B")), 900.0);
+    // The range was not widened; the list shows the ledger as it is.
+    QCOMPARE(w->fAday->maskedText(), QStringLiteral("2010.01.01"));
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"A", "B"}));
 }
 
 QTEST_MAIN(TestLedgerCommands)
