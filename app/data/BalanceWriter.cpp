@@ -1,9 +1,14 @@
 #include "BalanceWriter.h"
 
 #include "FirebirdClient.h"
+#include "LedgerLogic.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,59 +26,131 @@ void reach(WriteStage stage)
         observer()(stage);
 }
 
-// Balances written between two answers of the rewrite, so that a long run
-// can be watched as it goes.
-constexpr int kProgressStep = 1000;
+// The lines of the range in the order the balance runs: their record keys,
+// amounts and stored balances. Lines of one date and key come in the
+// order of their records, as the index keeps them.
+struct RangeLines {
+    std::vector<std::array<char, 8>> keys;
+    std::vector<Ledger::Amounts> amounts;
+    std::vector<std::optional<double>> stored;
+};
 
-// The whole rewrite inside the engine. The inner selects read the range in
-// storage order and round each amount to a count of ten-thousandths with
-// halves away from zero, exactly as Currency rounds (trunc and compare, so
-// no addition can move a value across the half); the window sum runs the
-// balance in IDAY, JPNO order, lines of one date and key by record number;
-// the outer order walks the lines back in storage order, so that the
-// updates go through the data pages one after the other rather than
-// jumping between them in date order. Only lines whose stored balance
-// differs are written; the balance stored is the count divided by 10,000.
-//
-// A record's key holds the relation in its first four bytes and the record
-// number, least significant byte first, in the last four: reversed, they
-// sort as the number does.
-const char kRewriteBlock[] =
-    "execute block (OPENING bigint = ?, DFROM varchar(40) = ?, DTO varchar(40) = ?, STEP integer = ?)\n"
-    "returns (LINES integer, WRITTEN integer, DONE smallint)\n"
-    "as\n"
-    "declare K char(8) character set octets;\n"
-    "declare S double precision;\n"
-    "declare B double precision;\n"
-    "begin\n"
-    "  LINES = 0;\n"
-    "  WRITTEN = 0;\n"
-    "  DONE = 0;\n"
-    "  for select K, S, (:OPENING + sum(D) over (order by IDAY, JPNO, N)) / 10000e0\n"
-    "      from (select K, N, IDAY, JPNO, S,\n"
-    "              cast(trunc(I) as bigint)\n"
-    "                + case when I - trunc(I) >= 0.5e0 then 1 when trunc(I) - I >= 0.5e0 then -1 else 0 end\n"
-    "              - cast(trunc(O) as bigint)\n"
-    "                - case when O - trunc(O) >= 0.5e0 then 1 when trunc(O) - O >= 0.5e0 then -1 else 0 end as D\n"
-    "            from (select RDB$DB_KEY as K, reverse(substring(RDB$DB_KEY from 5 for 4)) as N,\n"
-    "                    IDAY, JPNO, SMMONY as S,\n"
-    "                    coalesce(INMONY, 0) * 10000e0 as I, coalesce(OTMONY, 0) * 10000e0 as O\n"
-    "                  from ACNTBOOK where IDAY between :DFROM and :DTO\n"
-    "                  plan (ACNTBOOK natural)) R) V\n"
-    "      order by N\n"
-    "      into :K, :S, :B do\n"
-    "  begin\n"
-    "    LINES = LINES + 1;\n"
-    "    if (S is distinct from B) then\n"
-    "    begin\n"
-    "      update ACNTBOOK set SMMONY = :B where RDB$DB_KEY = :K;\n"
-    "      WRITTEN = WRITTEN + 1;\n"
-    "      if (mod(WRITTEN, STEP) = 0) then suspend;\n"
-    "    end\n"
-    "  end\n"
-    "  DONE = 1;\n"
-    "  suspend;\n"
-    "end";
+RangeLines readRange(Transaction &transaction, const QString &from, const QString &to)
+{
+    Sqlda out = makeSqlda(4);
+    Statement lines(transaction,
+                    QStringLiteral("select RDB$DB_KEY, INMONY, OTMONY, SMMONY from ACNTBOOK\n"
+                                   "where IDAY between ? and ? order by IDAY, JPNO"),
+                    out.get());
+    std::array<char, 8> key{};
+    double values[3] = {};
+    short indicators[4] = {};
+    if ((out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(key.size()))
+        throw PlatformError(QStringLiteral("Unexpected record key"));
+    for (int i = 0; i < 4; ++i) {
+        XSQLVAR &var = out->sqlvar[i];
+        var.sqltype |= 1;
+        var.sqlind = &indicators[i];
+        if (i == 0) {
+            var.sqldata = key.data();
+        } else {
+            var.sqltype = SQL_DOUBLE | 1;
+            var.sqlscale = 0;
+            var.sqllen = sizeof(double);
+            var.sqldata = reinterpret_cast<char *>(&values[i - 1]);
+        }
+    }
+    lines.execute({from, to});
+    RangeLines range;
+    while (lines.fetch(out.get())) {
+        range.keys.push_back(key);
+        // An amount that is NULL counts as 0.
+        range.amounts.push_back({indicators[1] < 0 ? 0 : values[0], indicators[2] < 0 ? 0 : values[1]});
+        range.stored.push_back(indicators[3] < 0 ? std::nullopt : std::optional<double>(values[2]));
+    }
+    return range;
+}
+
+// A record key holds the relation in its first four bytes and the record
+// number, least significant byte first, in the last four. Only the order
+// of the writes depends on it.
+quint32 recordNumber(const std::array<char, 8> &key)
+{
+    quint32 number = 0;
+    for (size_t i = 8; i-- > 4;)
+        number = (number << 8) | quint8(key[i]);
+    return number;
+}
+
+// Balances written by one call: about as many updates as one statement may
+// name the table.
+constexpr int kBatch = 128;
+
+// One statement that writes kBatch balances by record key; a NULL key
+// writes nothing.
+QString batchUpdate()
+{
+    QString params;
+    QString body;
+    for (int i = 0; i < kBatch; ++i) {
+        if (i)
+            params += QStringLiteral(", ");
+        params += QStringLiteral("K%1 char(8) character set octets = ?, B%1 double precision = ?").arg(i);
+        body += QStringLiteral("  update ACNTBOOK set SMMONY = :B%1 where RDB$DB_KEY = :K%1;\n").arg(i);
+    }
+    return QStringLiteral("execute block (%1)\nas\nbegin\n%2end").arg(params, body);
+}
+
+// Writes the balances that differ from the stored ones, in the order the
+// records lie in the table: the data pages change one after the other,
+// each in one stretch, instead of in date order, which dirties every page
+// again and again.
+int writeChanged(Transaction &transaction, const RangeLines &range, const std::vector<double> &balances)
+{
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < balances.size(); ++i) {
+        if (!range.stored[i] || *range.stored[i] != balances[i])
+            changed.push_back(i);
+    }
+    if (changed.empty())
+        return 0;
+    std::sort(changed.begin(), changed.end(), [&range](size_t a, size_t b) {
+        return recordNumber(range.keys[a]) < recordNumber(range.keys[b]);
+    });
+
+    Statement update(transaction, batchUpdate());
+    Sqlda in = makeSqlda(2 * kBatch);
+    update.describeInput(in.get());
+    std::array<std::array<char, 8>, kBatch> keys{};
+    std::array<double, kBatch> values{};
+    std::array<short, 2 * kBatch> indicators{};
+    for (size_t i = 0; i < size_t(kBatch); ++i) {
+        XSQLVAR &key = in->sqlvar[2 * i];
+        key.sqltype = SQL_TEXT | 1;
+        key.sqllen = short(keys[i].size());
+        key.sqldata = keys[i].data();
+        key.sqlind = &indicators[2 * i];
+        XSQLVAR &value = in->sqlvar[2 * i + 1];
+        value.sqltype = SQL_DOUBLE | 1;
+        value.sqlscale = 0;
+        value.sqllen = sizeof(double);
+        value.sqldata = reinterpret_cast<char *>(&values[i]);
+        value.sqlind = &indicators[2 * i + 1];
+    }
+    for (size_t at = 0; at < changed.size(); at += kBatch) {
+        for (size_t i = 0; i < size_t(kBatch); ++i) {
+            const bool used = at + i < changed.size();
+            indicators[2 * i] = used ? 0 : -1;
+            if (used) {
+                keys[i] = range.keys[changed[at + i]];
+                values[i] = balances[changed[at + i]];
+            }
+        }
+        update.executeBound(in.get());
+        reach(WriteStage::Rewriting);
+    }
+    return int(changed.size());
+}
 
 // Income less expense of the lines dated before from, as the balance the
 // range starts with; no line counts as 0.
@@ -97,29 +174,10 @@ Currency openingBalance(Transaction &transaction, const QString &from)
 
 BalancedWrite rewrite(Transaction &transaction, Currency opening, const QString &from, const QString &to)
 {
-    Sqlda out = makeSqlda(3);
-    Statement block(transaction, QString::fromLatin1(kRewriteBlock), out.get());
-    ISC_LONG counts[3] = {};
-    short indicators[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        XSQLVAR &var = out->sqlvar[i];
-        var.sqltype = SQL_LONG | 1;
-        var.sqlscale = 0;
-        var.sqllen = sizeof(ISC_LONG);
-        var.sqldata = reinterpret_cast<char *>(&counts[i]);
-        var.sqlind = &indicators[i];
-    }
-    block.execute({QVariant::fromValue(qint64(opening)), from, to, kProgressStep});
-    // Answers before the last one tell how far the run has got.
+    const RangeLines range = readRange(transaction, from, to);
     BalancedWrite result;
-    while (block.fetch(out.get())) {
-        if (!counts[2]) {
-            reach(WriteStage::Rewriting);
-            continue;
-        }
-        result.lines = int(counts[0]);
-        result.written = int(counts[1]);
-    }
+    result.lines = int(range.amounts.size());
+    result.written = writeChanged(transaction, range, Ledger::runningBalances(opening, range.amounts));
     return result;
 }
 

@@ -151,14 +151,19 @@ void Statement::describe(XSQLDA *out)
     check(m_status);
 }
 
+void Statement::describeInput(XSQLDA *in)
+{
+    isc_dsql_describe_bind(m_status, &m_stmt, SQLDA_VERSION1, in);
+    check(m_status);
+}
+
 void Statement::execute(const QVariantList &values)
 {
     Sqlda in;
     InputBuffer input(int(values.size()));
     if (!values.isEmpty()) {
         in = makeSqlda(int(values.size()));
-        isc_dsql_describe_bind(m_status, &m_stmt, SQLDA_VERSION1, in.get());
-        check(m_status);
+        describeInput(in.get());
         if (in->sqld != values.size())
             throw PlatformError(QStringLiteral("The statement takes %1 parameters, %2 given")
                                     .arg(in->sqld)
@@ -166,7 +171,12 @@ void Statement::execute(const QVariantList &values)
         for (int i = 0; i < in->sqld; ++i)
             input.bind(in->sqlvar[i], values[i]);
     }
-    isc_dsql_execute(m_status, m_transaction.tr(), &m_stmt, SQLDA_VERSION1, in.get());
+    executeBound(in.get());
+}
+
+void Statement::executeBound(XSQLDA *in)
+{
+    isc_dsql_execute(m_status, m_transaction.tr(), &m_stmt, SQLDA_VERSION1, in);
     check(m_status);
 }
 

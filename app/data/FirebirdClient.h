@@ -85,15 +85,17 @@ public:
 
     // Describes the out area again after it was found too small.
     void describe(XSQLDA *out);
+    // Describes the statement's "?"s into in.
+    void describeInput(XSQLDA *in);
     // Binds values to the statement's "?"s in order and executes it.
     void execute(const QVariantList &values = {});
+    // Executes it with the values an area described by describeInput
+    // points at.
+    void executeBound(XSQLDA *in);
     // False after the last row.
     bool fetch(XSQLDA *out);
     // Rows the statement inserted, updated or deleted.
     int rowsChanged();
-
-    ISC_STATUS *status() { return m_status; }
-    isc_stmt_handle *handle() { return &m_stmt; }
 
 private:
     Transaction &m_transaction;
