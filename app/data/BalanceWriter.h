@@ -5,10 +5,11 @@
 // opened: after a crash at any moment either the change and every balance
 // it moves are stored, or nothing of it.
 //
-// The balances are worked out inside the engine by one statement and
-// written in the order the lines lie in the table, only where the stored
-// balance differs, so that each data page is changed in one stretch and
-// written about once.
+// The range is read once in the order the balance runs, the balances are
+// worked out by the ledger's one rounding rule (Ledger::runningBalances),
+// and only those that differ are written back by record key in the order
+// the records lie in the table, so that each data page changes in one
+// stretch and is written about once.
 
 #include "PlatformError.h"
 #include "SqlStatement.h"
@@ -41,6 +42,7 @@ struct BalancedWrite {
 BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to);
 
 // For tests: called at each stage of a write, in the order below, while
-// the write goes on; Rewriting once for every so many balances written.
+// the write goes on; Rewriting after every call that wrote balances (up to
+// 128 of them).
 enum class WriteStage { Changed, Rewriting, Rewritten, Committed };
 void setWriteObserver(std::function<void(WriteStage)> observer);

@@ -5,9 +5,11 @@
 // run checks; the back-dated save also prints what it wrote to disk.
 //
 // The program makes its own program folder (a temporary copy of the
-// delivered database, PELVARO_HOME pointing at it), fills it, and measures
-// in a second process of its own, so that the memory figures start from a
-// heap that the filling has not touched.
+// delivered database, PELVARO_HOME pointing at it), fills it with lines
+// that carry their running balances as the program's saves leave them
+// (entered in no order of dates), and measures in a second process of its
+// own, so that the memory figures start from a heap that the filling has
+// not touched.
 
 #include "LedgerStore.h"
 #include "MaskEdit.h"
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -278,28 +281,18 @@ void fillLedger(const QDate &today)
     std::lognormal_distribution<double> expense(9.5, 1.1); // mostly thousands to tens of thousands
     std::uniform_int_distribution<int> salary(2000, 4500);
 
-    Native n(nativeWriteHandle(), true);
-    n.prepare("insert into ACNTBOOK (IDAY,JKYU,INMONY,OTMONY,SMMONY,JPNO,ETC,GCD2) values (?,?,?,?,0,?,?,?)", nullptr);
-    XSQLDA *in = newSqlda(7);
-    isc_dsql_describe_bind(n.status, &n.stmt, SQLDA_VERSION1, in);
-    short ind[7] = {};
-    double income = 0;
-    double out = 0;
-    ISC_LONG code = 0;
-    in->sqlvar[2].sqltype = SQL_DOUBLE | 1;
-    in->sqlvar[2].sqllen = 8;
-    in->sqlvar[2].sqldata = reinterpret_cast<char *>(&income);
-    in->sqlvar[2].sqlind = &ind[2];
-    in->sqlvar[3].sqltype = SQL_DOUBLE | 1;
-    in->sqlvar[3].sqllen = 8;
-    in->sqlvar[3].sqldata = reinterpret_cast<char *>(&out);
-    in->sqlvar[3].sqlind = &ind[3];
-    in->sqlvar[6].sqltype = SQL_LONG | 1;
-    in->sqlvar[6].sqllen = 4;
-    in->sqlvar[6].sqlscale = 0;
-    in->sqlvar[6].sqldata = reinterpret_cast<char *>(&code);
-    in->sqlvar[6].sqlind = &ind[6];
-
+    struct Line {
+        QByteArray iday;
+        QByteArray jkyu;
+        double income = 0;
+        double expense = 0;
+        QByteArray jpno;
+        QByteArray etc;
+        ISC_LONG code = 0;
+        double balance = 0;
+    };
+    std::vector<Line> lines;
+    lines.reserve(kLines);
     QSet<QString> keys;
     for (int i = 0; i < kLines; ++i) {
         const QDate date = first.addDays(day(random));
@@ -308,18 +301,66 @@ void fillLedger(const QDate &today)
             key = jpnoText(QDateTime(date, QTime(0, 0).addSecs(second(random))));
         } while (keys.contains(key));
         keys.insert(key);
+        Line line;
         const bool isIncome = percent(random) < 12;
-        income = isIncome ? salary(random) * 1000.0 : 0;
-        out = isIncome ? 0 : std::max(500.0, std::round(expense(random) / 100) * 100);
-        code = isIncome ? incomeCode(random) : expenseCode(random);
-        const QByteArray iday = date.toString(QStringLiteral("yyyy.MM.dd")).toUtf8();
-        const QByteArray jkyu = description(random).toUtf8();
-        const QByteArray jpno = key.toUtf8();
-        const QByteArray etc = percent(random) < 10 ? QByteArrayLiteral("카드") : QByteArray();
-        bindText(in->sqlvar[0], iday, &ind[0]);
-        bindText(in->sqlvar[1], jkyu, &ind[1]);
-        bindText(in->sqlvar[4], jpno, &ind[4]);
-        bindText(in->sqlvar[5], etc, &ind[5]);
+        line.income = isIncome ? salary(random) * 1000.0 : 0;
+        line.expense = isIncome ? 0 : std::max(500.0, std::round(expense(random) / 100) * 100);
+        line.code = isIncome ? incomeCode(random) : expenseCode(random);
+        line.iday = date.toString(QStringLiteral("yyyy.MM.dd")).toUtf8();
+        line.jkyu = description(random).toUtf8();
+        line.jpno = key.toUtf8();
+        line.etc = percent(random) < 10 ? QByteArrayLiteral("카드") : QByteArray();
+        lines.push_back(line);
+    }
+
+    // Each line carries its running balance, as the program's saves leave
+    // a ledger: entered in any order of dates, every balance stored.
+    std::vector<size_t> byDate(lines.size());
+    for (size_t i = 0; i < byDate.size(); ++i)
+        byDate[i] = i;
+    std::sort(byDate.begin(), byDate.end(), [&lines](size_t a, size_t b) {
+        return std::tie(lines[a].iday, lines[a].jpno) < std::tie(lines[b].iday, lines[b].jpno);
+    });
+    std::vector<Ledger::Amounts> amounts;
+    for (size_t i : byDate)
+        amounts.push_back({lines[i].income, lines[i].expense});
+    const std::vector<double> balances = Ledger::runningBalances(0, amounts);
+    for (size_t i = 0; i < byDate.size(); ++i)
+        lines[byDate[i]].balance = balances[i];
+
+    Native n(nativeWriteHandle(), true);
+    n.prepare("insert into ACNTBOOK (IDAY,JKYU,INMONY,OTMONY,SMMONY,JPNO,ETC,GCD2) values (?,?,?,?,?,?,?,?)", nullptr);
+    XSQLDA *in = newSqlda(8);
+    isc_dsql_describe_bind(n.status, &n.stmt, SQLDA_VERSION1, in);
+    short ind[8] = {};
+    double income = 0;
+    double out = 0;
+    double balance = 0;
+    ISC_LONG code = 0;
+    const auto bindDouble = [&](int at, double *value) {
+        in->sqlvar[at].sqltype = SQL_DOUBLE | 1;
+        in->sqlvar[at].sqllen = 8;
+        in->sqlvar[at].sqlscale = 0;
+        in->sqlvar[at].sqldata = reinterpret_cast<char *>(value);
+        in->sqlvar[at].sqlind = &ind[at];
+    };
+    bindDouble(2, &income);
+    bindDouble(3, &out);
+    bindDouble(4, &balance);
+    in->sqlvar[7].sqltype = SQL_LONG | 1;
+    in->sqlvar[7].sqllen = 4;
+    in->sqlvar[7].sqlscale = 0;
+    in->sqlvar[7].sqldata = reinterpret_cast<char *>(&code);
+    in->sqlvar[7].sqlind = &ind[7];
+    for (const Line &line : lines) {
+        income = line.income;
+        out = line.expense;
+        balance = line.balance;
+        code = line.code;
+        bindText(in->sqlvar[0], line.iday, &ind[0]);
+        bindText(in->sqlvar[1], line.jkyu, &ind[1]);
+        bindText(in->sqlvar[5], line.jpno, &ind[5]);
+        bindText(in->sqlvar[6], line.etc, &ind[6]);
         n.execute(in);
     }
     n.commit();
@@ -458,6 +499,41 @@ int measure()
         }));
     }
 
+    // What a user meets: the list on this month, a line dated ten years
+    // back saved into it. Every balance after it moves. Measured on the
+    // ledger as generated, before the bare updates below churn its pages.
+    const QString monthFrom = today.toString(QStringLiteral("yyyy.MM.01"));
+    const QString monthTo = today.toString(QStringLiteral("yyyy.MM.")) + QString::number(today.daysInMonth());
+    const QString backDate = today.addYears(-kYears).addDays(3).toString(QStringLiteral("yyyy.MM.dd"));
+    const auto showMonth = [&] {
+        window.fAday->setMaskedText(monthFrom);
+        window.eAday->setMaskedText(monthTo);
+        window.LoadLedgerList();
+    };
+    std::vector<double> backTimes, backWidenedTimes;
+    std::vector<long long> backBytes, backPages;
+    for (int i = 0; i < kRuns; ++i) {
+        showMonth();
+        const long long bytesBefore = writtenBytes();
+        const long long pagesBefore = pageWrites();
+        backTimes.push_back(timeMs([&] {
+            // The write and the rewrite as the entry dialog's save runs
+            // them, the list staying on its month.
+            if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
+                std::exit(3);
+            window.LoadLedgerList();
+            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+        }));
+        backBytes.push_back(writtenBytes() - bytesBefore);
+        backPages.push_back(pageWrites() - pagesBefore);
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        showMonth();
+        backWidenedTimes.push_back(timeMs([&] {
+            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo});
+            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+        }));
+    }
     // The worst case: the oldest line changes, so every balance does.
     std::vector<QByteArray> keys;
     QString oldest;
@@ -493,40 +569,6 @@ int measure()
         }));
     }
 
-    // What a user meets: the list on this month, a line dated ten years
-    // back saved into it. Every balance after it moves.
-    const QString monthFrom = today.toString(QStringLiteral("yyyy.MM.01"));
-    const QString monthTo = today.toString(QStringLiteral("yyyy.MM.")) + QString::number(today.daysInMonth());
-    const QString backDate = today.addYears(-kYears).addDays(3).toString(QStringLiteral("yyyy.MM.dd"));
-    const auto showMonth = [&] {
-        window.fAday->setMaskedText(monthFrom);
-        window.eAday->setMaskedText(monthTo);
-        window.LoadLedgerList();
-    };
-    std::vector<double> backTimes, backWidenedTimes;
-    std::vector<long long> backBytes, backPages;
-    for (int i = 0; i < kRuns; ++i) {
-        showMonth();
-        const long long bytesBefore = writtenBytes();
-        const long long pagesBefore = pageWrites();
-        backTimes.push_back(timeMs([&] {
-            // The write and the rewrite as the entry dialog's save runs
-            // them, the list staying on its month.
-            if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
-                std::exit(3);
-            window.LoadLedgerList();
-            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
-        }));
-        backBytes.push_back(writtenBytes() - bytesBefore);
-        backPages.push_back(pageWrites() - pagesBefore);
-    }
-    for (int i = 0; i < kRuns; ++i) {
-        showMonth();
-        backWidenedTimes.push_back(timeMs([&] {
-            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo});
-            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
-        }));
-    }
     int backLines = 0;
     double rowBytes = 0;
     {
