@@ -5,11 +5,13 @@
 // run checks; the back-dated save also prints what it wrote to disk.
 //
 // The program makes its own program folder (a temporary copy of the
-// delivered database, PELVARO_HOME pointing at it), fills it with lines
-// that carry their running balances as the program's saves leave them
-// (entered in no order of dates), and measures in a second process of its
-// own, so that the memory figures start from a heap that the filling has
-// not touched.
+// delivered database, PELVARO_HOME pointing at it), fills it, and measures
+// in a second process of its own, so that the memory figures start from a
+// heap that the filling has not touched. The lines carry their running
+// balances as the program's saves leave a ledger entered in no order of
+// dates. The back-dated save is measured once more on a second ledger of
+// the same lines with every stored balance 0, whose first rewrite grows
+// every record at once.
 
 #include "LedgerStore.h"
 #include "MaskEdit.h"
@@ -262,7 +264,12 @@ QString description(std::mt19937 &random)
     }
 }
 
-void fillLedger(const QDate &today)
+// Stored balances: each line's running balance, as the program's saves
+// leave a ledger entered in no order of dates, or none (every SMMONY 0, as
+// bare inserts leave them).
+enum class Balances { Zero, Stored };
+
+void fillLedger(const QDate &today, Balances balancesStored)
 {
     // Five titles beside the 25 delivered ones.
     for (int code = 26; code <= 30; ++code) {
@@ -313,8 +320,6 @@ void fillLedger(const QDate &today)
         lines.push_back(line);
     }
 
-    // Each line carries its running balance, as the program's saves leave
-    // a ledger: entered in any order of dates, every balance stored.
     std::vector<size_t> byDate(lines.size());
     for (size_t i = 0; i < byDate.size(); ++i)
         byDate[i] = i;
@@ -326,7 +331,7 @@ void fillLedger(const QDate &today)
         amounts.push_back({lines[i].income, lines[i].expense});
     const std::vector<double> balances = Ledger::runningBalances(0, amounts);
     for (size_t i = 0; i < byDate.size(); ++i)
-        lines[byDate[i]].balance = balances[i];
+        lines[byDate[i]].balance = balancesStored == Balances::Stored ? balances[i] : 0;
 
     Native n(nativeWriteHandle(), true);
     n.prepare("insert into ACNTBOOK (IDAY,JKYU,INMONY,OTMONY,SMMONY,JPNO,ETC,GCD2) values (?,?,?,?,?,?,?,?)", nullptr);
@@ -425,7 +430,7 @@ void printTable(const std::vector<Row> &rows, qint64 peakKb)
     std::printf("\npeak memory of the process (VmHWM): %.1f MB\n", peakKb / 1024.0);
 }
 
-int measure()
+int measure(const QString &zeroLedger)
 {
     TdMf module;
     dMf = &module;
@@ -500,8 +505,8 @@ int measure()
     }
 
     // What a user meets: the list on this month, a line dated ten years
-    // back saved into it. Every balance after it moves. Measured on the
-    // ledger as generated, before the bare updates below churn its pages.
+    // back saved into it. Every balance after it moves. Measured before the
+    // bare updates below churn the ledger's pages.
     const QString monthFrom = today.toString(QStringLiteral("yyyy.MM.01"));
     const QString monthTo = today.toString(QStringLiteral("yyyy.MM.")) + QString::number(today.daysInMonth());
     const QString backDate = today.addYears(-kYears).addDays(3).toString(QStringLiteral("yyyy.MM.dd"));
@@ -510,23 +515,32 @@ int measure()
         window.eAday->setMaskedText(monthTo);
         window.LoadLedgerList();
     };
-    std::vector<double> backTimes, backWidenedTimes;
-    std::vector<long long> backBytes, backPages;
-    for (int i = 0; i < kRuns; ++i) {
-        showMonth();
-        const long long bytesBefore = writtenBytes();
-        const long long pagesBefore = pageWrites();
-        backTimes.push_back(timeMs([&] {
-            // The write and the rewrite as the entry dialog's save runs
-            // them, the list staying on its month.
-            if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
-                std::exit(3);
-            window.LoadLedgerList();
-            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
-        }));
-        backBytes.push_back(writtenBytes() - bytesBefore);
-        backPages.push_back(pageWrites() - pagesBefore);
-    }
+    struct BackDated {
+        std::vector<double> times;
+        std::vector<long long> bytes;
+        std::vector<long long> pages;
+    };
+    const auto backDatedSaves = [&] {
+        BackDated runs;
+        for (int i = 0; i < kRuns; ++i) {
+            showMonth();
+            const long long bytesBefore = writtenBytes();
+            const long long pagesBefore = pageWrites();
+            runs.times.push_back(timeMs([&] {
+                // The write and the rewrite as the entry dialog's save runs
+                // them, the list staying on its month.
+                if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
+                    std::exit(3);
+                window.LoadLedgerList();
+                LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+            }));
+            runs.bytes.push_back(writtenBytes() - bytesBefore);
+            runs.pages.push_back(pageWrites() - pagesBefore);
+        }
+        return runs;
+    };
+    const BackDated backSaved = backDatedSaves();
+    std::vector<double> backWidenedTimes;
     for (int i = 0; i < kRuns; ++i) {
         showMonth();
         backWidenedTimes.push_back(timeMs([&] {
@@ -584,25 +598,46 @@ int measure()
         rowBytes = size.value(0).toDouble();
     }
 
+    // The same save once more, on the ledger whose balances were all 0: its
+    // first rewrite grows every record at once, and a quarter of them no
+    // longer fit their page whole.
+    dMf->closeAll();
+    dMf->setDatabasePath(zeroLedger);
+    if (databaseInfo(isc_info_forced_writes) != 1) {
+        std::fprintf(stderr, "the second database does not have forced writes on\n");
+        return 1;
+    }
+    const BackDated backZero = backDatedSaves();
+
     const double fetch = median(fetchTimes);
     std::printf("ledger: %d lines of %d years, %d listed over the whole range; forced writes on\n\n", kLines,
                 kYears, listed);
     printTable({{"load the whole range into the list model", median(loadTimes), fetch, 1.5},
                 {"save a new line today (insert, recalc, reload, locate)", median(saveTimes), fetch, 3.0},
                 {"edit the oldest line: every balance rewritten", median(editTimes), median(updateTimes), 2.0},
-                {"save a line dated ten years back (insert, rewrite,", median(backTimes), fetch, 3.0},
+                {"save a line dated ten years back (insert, rewrite,", median(backSaved.times), fetch, 3.0},
                 {"  reload of the month view, locate)", 0, 0, -1},
                 {"(the same, the list then widened to ten years)", median(backWidenedTimes), fetch, 0},
+                {"(the same back-dated save, every balance once 0)", median(backZero.times), fetch, 0},
                 {"(LoadLedgerList: list, sums, balance, grid)", median(pageTimes), fetch, 0}},
                statusKb("VmHWM:"));
-    std::sort(backBytes.begin(), backBytes.end());
-    std::sort(backPages.begin(), backPages.end());
     std::printf("list memory above the empty list: %lld bytes a line at the peak, %lld resident (limit 200)\n",
                 static_cast<long long>(perLinePeak), static_cast<long long>(perLineResident));
+    const auto middle = [](std::vector<long long> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto runs = [](const std::vector<long long> &bytes) {
+        QStringList each;
+        for (long long b : bytes)
+            each << QString::number(b / 1048576.0, 'f', 0);
+        return each.join(QStringLiteral(", ")).toStdString();
+    };
     std::printf("back-dated save, written to disk (median of %d): %.1f MB in %lld page writes (limit 300 MB)\n"
-                "  for %d balances rewritten, in lines of about %.0f bytes: %.1f MB of line data\n",
-                kRuns, backBytes[backBytes.size() / 2] / 1048576.0, backPages[backPages.size() / 2], backLines,
-                rowBytes, backLines * rowBytes / 1048576.0);
+                "  for %d balances rewritten, in lines of about %.0f bytes: %.1f MB of line data;\n"
+                "  run by run %s MB; on the ledger whose balances were once 0: %s MB\n",
+                kRuns, middle(backSaved.bytes) / 1048576.0, middle(backSaved.pages), backLines, rowBytes,
+                backLines * rowBytes / 1048576.0, runs(backSaved.bytes).c_str(), runs(backZero.bytes).c_str());
     std::printf("(baselines: bare isc_dsql_fetch of the list statement touching every value; "
                 "100,000 prepared updates by JPNO in one transaction)\n");
     return 0;
@@ -615,24 +650,25 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--measure")) {
+    if (args.size() == 4 && args[1] == QLatin1String("--measure")) {
         qputenv("PELVARO_HOME", args[2].toLocal8Bit());
-        return measure();
+        return measure(args[3]);
     }
 
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("DbData"));
-    if (!QFile::copy(QStringLiteral(PELVARO_DELIVERED_DB), folder.filePath(QStringLiteral("DbData/hAcunt.gdb")))) {
-        std::fprintf(stderr, "cannot copy the delivered database\n");
-        return 1;
-    }
-    qputenv("PELVARO_HOME", folder.path().toLocal8Bit());
-    {
+    QTemporaryDir generated;
+    QTemporaryDir zero;
+    for (const auto &[folder, balances] : {std::pair{&generated, Balances::Stored}, std::pair{&zero, Balances::Zero}}) {
+        QDir(folder->path()).mkpath(QStringLiteral("DbData"));
+        if (!QFile::copy(QStringLiteral(PELVARO_DELIVERED_DB), folder->filePath(QStringLiteral("DbData/hAcunt.gdb")))) {
+            std::fprintf(stderr, "cannot copy the delivered database\n");
+            return 1;
+        }
+        qputenv("PELVARO_HOME", folder->path().toLocal8Bit());
         TdMf module;
         dMf = &module;
         QElapsedTimer clock;
         clock.start();
-        fillLedger(QDate::currentDate());
+        fillLedger(QDate::currentDate(), balances);
         std::printf("filled %d lines in %.1f s\n", kLines, clock.elapsed() / 1000.0);
         module.closeAll();
         dMf = nullptr;
@@ -640,7 +676,8 @@ int main(int argc, char **argv)
 
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), folder.path()});
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--measure"), generated.path(), zero.filePath(QStringLiteral("DbData/hAcunt.gdb"))});
     run.waitForFinished(-1);
     return run.exitCode();
 }
