@@ -149,7 +149,10 @@ void TdMf::setDatabasePath(const QString &path)
 // attach reports why.
 void TdMf::attachEngineSettings()
 {
-    if (m_settingsAttachment || DatabaseTarget::isOnServer(m_target))
+    if (m_settingsAttachment && m_settingsTarget == m_target)
+        return;
+    detachEngineSettings();
+    if (DatabaseTarget::isOnServer(m_target))
         return;
     const QByteArray user = setting(QStringLiteral("User"), QStringLiteral("SYSDBA")).toUtf8();
     const QByteArray secret = password().toUtf8();
@@ -173,6 +176,16 @@ void TdMf::attachEngineSettings()
     if (status[0] == 1 && status[1] != 0)
         return;
     m_settingsAttachment = handle;
+    m_settingsTarget = m_target;
+}
+
+void TdMf::detachEngineSettings()
+{
+    if (m_settingsAttachment) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &m_settingsAttachment);
+        m_settingsAttachment = 0;
+    }
 }
 
 void TdMf::open(QSqlDatabase db)
@@ -404,10 +417,6 @@ void TdMf::closeAll()
     }
     write.close();
     QSqlDatabase::database(m_listName, false).close();
-    if (m_settingsAttachment) {
-        ISC_STATUS_ARRAY ignored{};
-        isc_detach_database(ignored, &m_settingsAttachment);
-        m_settingsAttachment = 0;
-    }
+    detachEngineSettings();
 }
 

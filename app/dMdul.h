@@ -135,6 +135,7 @@ private:
 
     void open(QSqlDatabase db);
     void attachEngineSettings();
+    void detachEngineSettings();
     QString scrubbed(const QString &text) const;
     void loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const SqlValues &values);
 
@@ -145,6 +146,7 @@ private:
     int m_openListQueries = 0;
     // Attached before the connections: see attachEngineSettings().
     isc_db_handle m_settingsAttachment = 0;
+    QString m_settingsTarget;
     std::unique_ptr<RowModel> m_sQTmp;
 };
 
