@@ -47,19 +47,11 @@ RangeLines readRange(Transaction &transaction, const QString &from, const QStrin
     short indicators[4] = {};
     if ((out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(key.size()))
         throw PlatformError(QStringLiteral("Unexpected record key"));
-    for (int i = 0; i < 4; ++i) {
-        XSQLVAR &var = out->sqlvar[i];
-        var.sqltype |= 1;
-        var.sqlind = &indicators[i];
-        if (i == 0) {
-            var.sqldata = key.data();
-        } else {
-            var.sqltype = SQL_DOUBLE | 1;
-            var.sqlscale = 0;
-            var.sqllen = sizeof(double);
-            var.sqldata = reinterpret_cast<char *>(&values[i - 1]);
-        }
-    }
+    out->sqlvar[0].sqltype |= 1;
+    out->sqlvar[0].sqldata = key.data();
+    out->sqlvar[0].sqlind = &indicators[0];
+    for (int i = 1; i < 4; ++i)
+        pointAt(out->sqlvar[i], &values[i - 1], &indicators[i]);
     lines.execute({from, to});
     RangeLines range;
     while (lines.fetch(out.get())) {
@@ -130,12 +122,7 @@ int writeChanged(Transaction &transaction, const RangeLines &range, const std::v
         key.sqllen = short(keys[i].size());
         key.sqldata = keys[i].data();
         key.sqlind = &indicators[2 * i];
-        XSQLVAR &value = in->sqlvar[2 * i + 1];
-        value.sqltype = SQL_DOUBLE | 1;
-        value.sqlscale = 0;
-        value.sqllen = sizeof(double);
-        value.sqldata = reinterpret_cast<char *>(&values[i]);
-        value.sqlind = &indicators[2 * i + 1];
+        pointAt(in->sqlvar[2 * i + 1], &values[i], &indicators[2 * i + 1]);
     }
     for (size_t at = 0; at < changed.size(); at += kBatch) {
         for (size_t i = 0; i < size_t(kBatch); ++i) {
@@ -160,12 +147,7 @@ Currency openingBalance(Transaction &transaction, const QString &from)
     Statement sum(transaction, QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK\nwhere IDAY < ?"), out.get());
     double value = 0;
     short indicator = 0;
-    XSQLVAR &var = out->sqlvar[0];
-    var.sqltype = SQL_DOUBLE | 1;
-    var.sqlscale = 0;
-    var.sqllen = sizeof value;
-    var.sqldata = reinterpret_cast<char *>(&value);
-    var.sqlind = &indicator;
+    pointAt(out->sqlvar[0], &value, &indicator);
     sum.execute({from});
     if (!sum.fetch(out.get()) || indicator < 0)
         return 0;
@@ -197,12 +179,7 @@ void dropFormerVersions(isc_db_handle db, const QString &from, const QString &to
                        out.get());
         qint64 count = 0;
         short indicator = 0;
-        XSQLVAR &var = out->sqlvar[0];
-        var.sqltype = SQL_INT64 | 1;
-        var.sqlscale = 0;
-        var.sqllen = sizeof count;
-        var.sqldata = reinterpret_cast<char *>(&count);
-        var.sqlind = &indicator;
+        pointAt(out->sqlvar[0], &count, &indicator);
         read.execute({from, to});
         read.fetch(out.get());
         transaction.commit();

@@ -47,6 +47,24 @@ Sqlda makeSqlda(int count)
     return Sqlda(da);
 }
 
+void pointAt(XSQLVAR &var, double *value, short *indicator)
+{
+    var.sqltype = SQL_DOUBLE | 1;
+    var.sqlscale = 0;
+    var.sqllen = sizeof *value;
+    var.sqldata = reinterpret_cast<char *>(value);
+    var.sqlind = indicator;
+}
+
+void pointAt(XSQLVAR &var, qint64 *value, short *indicator)
+{
+    var.sqltype = SQL_INT64 | 1;
+    var.sqlscale = 0;
+    var.sqllen = sizeof *value;
+    var.sqldata = reinterpret_cast<char *>(value);
+    var.sqlind = indicator;
+}
+
 void InputBuffer::bind(XSQLVAR &var, const QVariant &value)
 {
     if (m_slots.size() == m_slots.capacity())

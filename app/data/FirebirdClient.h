@@ -31,6 +31,11 @@ using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
 // A descriptor area for count variables (at least one).
 Sqlda makeSqlda(int count);
 
+// Points a variable, in or out, at a value of this program's type (the
+// engine converts to and from the column's), with its NULL flag.
+void pointAt(XSQLVAR &var, double *value, short *indicator);
+void pointAt(XSQLVAR &var, qint64 *value, short *indicator);
+
 // Input values, converted to types the engine coerces to the parameter's.
 class InputBuffer
 {
