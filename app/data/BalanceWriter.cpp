@@ -63,19 +63,20 @@ RangeLines readRange(Transaction &transaction, const QString &from, const QStrin
     return range;
 }
 
-// A record key holds the relation in its first four bytes and the record
-// number, least significant byte first, in the last four. Only the order
-// of the writes depends on it.
-quint32 recordNumber(const std::array<char, 8> &key)
+// A record key holds the relation's number in its first two bytes, the
+// highest byte of the record number in the third and its four lower bytes,
+// least significant first, in the last four. Only the order of the writes
+// depends on it.
+quint64 recordNumber(const std::array<char, 8> &key)
 {
-    quint32 number = 0;
+    quint64 number = quint8(key[2]);
     for (size_t i = 8; i-- > 4;)
         number = (number << 8) | quint8(key[i]);
     return number;
 }
 
-// Balances written by one call: about as many updates as one statement may
-// name the table.
+// Balances written by one call; one statement may name a table in at most
+// 255 places.
 constexpr int kBatch = 128;
 
 // One statement that writes kBatch balances by record key; a NULL key
