@@ -94,6 +94,19 @@ ChangeSql changeOf(Change change)
     return {};
 }
 
+// The data module on the program folder PELVARO_HOME names, for as long
+// as the object lives.
+struct DataModule {
+    RecordingDialogs dialogs;
+    TdMf module;
+    DataModule() { dMf = &module; }
+    ~DataModule()
+    {
+        module.closeAll();
+        dMf = nullptr;
+    }
+};
+
 // --- the child
 
 [[noreturn]] void stopHere()
@@ -112,9 +125,7 @@ int childMain(const QStringList &args)
     qputenv("PELVARO_HOME", QFile::encodeName(args[2]));
     const auto change = Change(args[3].toInt());
     const auto stopAt = WriteStage(args[4].toInt());
-    RecordingDialogs dialogs;
-    TdMf module;
-    dMf = &module;
+    DataModule data;
     setWriteObserver([stopAt](WriteStage stage) {
         if (stage == stopAt)
             stopHere();
@@ -163,9 +174,7 @@ void TestLedgerCrash::initTestCase()
 {
     m_template = std::make_unique<TempProgramFolder>();
     QVERIFY(m_template->copyDeliveredDatabase());
-    RecordingDialogs dialogs;
-    TdMf module;
-    dMf = &module;
+    DataModule data;
     try {
         FirebirdClient::Transaction fill(dMf->writeAttachment(), FirebirdClient::Transaction::Mode::Write);
         FirebirdClient::Statement(fill, QString::fromUtf8(kFill)).execute({kLines});
@@ -176,9 +185,7 @@ void TestLedgerCrash::initTestCase()
     // Balances as the list's recalculation leaves them.
     QVERIFY(Ledger::recalculate(kFirstDay, kLastDay));
     QCOMPARE(storedLines().size(), kLines);
-    module.closeAll();
-    dMf = nullptr;
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(data.dialogs.shown.isEmpty());
 }
 
 void TestLedgerCrash::killedWriteLeavesAllOrNothing_data()
@@ -235,9 +242,7 @@ void TestLedgerCrash::killedWriteLeavesAllOrNothing()
 
     const bool committed = WriteStage(stage) == WriteStage::Committed;
     qputenv("PELVARO_HOME", QFile::encodeName(folder.path()));
-    RecordingDialogs dialogs;
-    TdMf module;
-    dMf = &module;
+    DataModule data;
     const QList<StoredLine> lines = storedLines();
 
     // The change is there whole, or not at all.
@@ -277,8 +282,6 @@ void TestLedgerCrash::killedWriteLeavesAllOrNothing()
                                  .arg(lines[i].balance, 0, 'g', 17)
                                  .arg(expected[size_t(i)], 0, 'g', 17)));
     }
-    module.closeAll();
-    dMf = nullptr;
 }
 
 int main(int argc, char **argv)
