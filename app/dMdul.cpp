@@ -202,7 +202,7 @@ void TdMf::open(QSqlDatabase db)
     // The password is kept only as long as the attach needs it.
     db.setPassword(QString());
     if (!opened)
-        throw PlatformError(scrubbed(db.lastError().text()));
+        throw DatabaseError(scrubbed(db.lastError().text()));
 }
 
 QString TdMf::scrubbed(const QString &text) const
@@ -250,7 +250,7 @@ int TdMf::execute(QSqlQuery &query, const QString &sql, const SqlValues &values)
 {
     const BoundSql statement = bindValues(sql, values);
     if (!query.prepare(statement.text))
-        throw PlatformError(scrubbed(query.lastError().text()));
+        throw DatabaseError(scrubbed(query.lastError().text()));
     for (const QVariant &value : statement.values) {
         // Qt's driver would write a null QString as NULL; an empty text is
         // an empty text, as the list loader binds it too.
@@ -260,7 +260,7 @@ int TdMf::execute(QSqlQuery &query, const QString &sql, const SqlValues &values)
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw PlatformError(scrubbed(query.lastError().text()));
+        throw DatabaseError(scrubbed(query.lastError().text()));
     return std::max(query.numRowsAffected(), 0);
 }
 
@@ -283,7 +283,7 @@ WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_
         m_inTransaction = false;
     }
     if (!isWriteConnected())
-        throw PlatformError(QStringLiteral("The database is not connected"));
+        throw DatabaseError(QStringLiteral("The database is not connected"));
 
     WriteResult result;
     try {
@@ -293,7 +293,7 @@ WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_
         const WriteFailureMessage message = writeFailureMessage(kind);
         showPlainMessage(message.text, message.caption);
     } catch (const PlatformError &e) {
-        throw PlatformError(scrubbed(e.message()));
+        throw DatabaseError(scrubbed(e.message()));
     }
     return result;
 }
@@ -316,9 +316,9 @@ WriteResult TdMf::write(WriteKind kind, const std::function<int(QSqlQuery &)> &b
         m_inTransaction = false;
     }
     if (!db.isOpen())
-        throw PlatformError(QStringLiteral("The database is not connected"));
+        throw DatabaseError(QStringLiteral("The database is not connected"));
     if (!db.transaction())
-        throw PlatformError(scrubbed(db.lastError().text()));
+        throw DatabaseError(scrubbed(db.lastError().text()));
     m_inTransaction = true;
 
     WriteResult result;
@@ -329,7 +329,7 @@ WriteResult TdMf::write(WriteKind kind, const std::function<int(QSqlQuery &)> &b
             result.rowsAffected = body(query);
         }
         if (!db.commit())
-            throw PlatformError(scrubbed(db.lastError().text()));
+            throw DatabaseError(scrubbed(db.lastError().text()));
         m_inTransaction = false;
         result.ok = true;
     } catch (...) {
@@ -351,7 +351,7 @@ void TdMf::loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const 
         loadRows(model, attachmentOf(db), sql, values);
     } catch (const PlatformError &e) {
         model.close();
-        throw PlatformError(scrubbed(e.message()));
+        throw DatabaseError(scrubbed(e.message()));
     }
 }
 

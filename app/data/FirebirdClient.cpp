@@ -28,7 +28,7 @@ bool failed(const ISC_STATUS *status)
 void check(const ISC_STATUS *status)
 {
     if (failed(status))
-        throw PlatformError(statusText(status));
+        throw DatabaseError(statusText(status));
 }
 
 void SqldaDeleter::operator()(XSQLDA *da) const

@@ -22,6 +22,15 @@ public:
     using PlatformError::PlatformError;
 };
 
+// An error the database engine or its driver reported. Its text is the
+// engine's own (in English, and it may name the database file): kept for
+// diagnostics, while the user is told in words of our own.
+class DatabaseError : public PlatformError
+{
+public:
+    using PlatformError::PlatformError;
+};
+
 // The text of any exception, for the standard error box.
 inline QString messageOf(const std::exception &e)
 {

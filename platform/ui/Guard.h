@@ -10,11 +10,21 @@
 #include <exception>
 #include <utility>
 
+// What the user is told when the database refused a job.
+inline const QString kDatabaseFaultText =
+    QStringLiteral("데이터베이스 작업을 마치지 못했습니다.\n"
+                   "데이터베이스에 연결할 수 있는지, 사용 권한이 있는지 확인해 주세요.");
+
 template <typename Body>
 void guarded(Body &&body) noexcept
 {
     try {
         std::forward<Body>(body)();
+    } catch (const DatabaseError &) {
+        try {
+            showStandardError(kDatabaseFaultText);
+        } catch (...) {
+        }
     } catch (const std::exception &e) {
         try {
             showStandardError(messageOf(e));
@@ -22,7 +32,7 @@ void guarded(Body &&body) noexcept
         }
     } catch (...) {
         try {
-            showStandardError(QStringLiteral("Unknown error"));
+            showStandardError(QStringLiteral("알 수 없는 오류가 발생했습니다."));
         } catch (...) {
         }
     }

@@ -49,6 +49,7 @@ private slots:
     void editAndDeleteOnEmptyListDoNothing();
     void deleteLeavesNeighbourSelected_data();
     void deleteLeavesNeighbourSelected();
+    void refusedDatabaseToldInKorean();
 
 private:
     // Opens the settings as the main window's button does; body drives the
@@ -426,6 +427,19 @@ void TestSettingsDialog::deleteLeavesNeighbourSelected()
         QCOMPARE(QApplication::focusWidget(), dialog->GrdAcunt);
     });
     QCOMPARE(m_f->value(QStringLiteral("select count(*) from ACCOUNT")).toInt(), titles.size() - 1);
+}
+
+void TestSettingsDialog::refusedDatabaseToldInKorean()
+{
+    // A login the database knows nothing of: the engine refuses the titles'
+    // read in its own words, which may also name the database file.
+    WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Database"), QStringLiteral("User"),
+                QStringLiteral("NOBODY"));
+    whileEntryDialogOpen(UserBtnClick, [](TfInPut *) {});
+
+    const QStringList texts = m_f->boxes.texts();
+    QCOMPARE(texts, QStringList{kDatabaseFaultText});
+    QVERIFY(!fInPut);
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -265,7 +265,7 @@ void TestMakerCall::exceptionFromExport_data()
         << QList<QByteArray>({"load", "dCalculate", "~ProbeError", "unload"});
     QTest::newRow("anything else thrown")
         << QStringLiteral("Glyphbin.so") << Action([] { ShowSpecialChars(); })
-        << QStringLiteral("Unknown error") << QList<QByteArray>({"load", "SpecialChr", "unload"});
+        << QStringLiteral("알 수 없는 오류가 발생했습니다.") << QList<QByteArray>({"load", "SpecialChr", "unload"});
 }
 
 void TestMakerCall::exceptionFromExport()

@@ -81,7 +81,9 @@ void TestPlatformUi::guardedShowsStandardError_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("platform error") << 0 << QStringLiteral("자료를 읽을 수 없습니다.");
     QTest::newRow("standard exception") << 1 << QStringLiteral("vector::at");
-    QTest::newRow("anything else") << 2 << QStringLiteral("Unknown error");
+    QTest::newRow("anything else") << 2 << QStringLiteral("알 수 없는 오류가 발생했습니다.");
+    // The engine's own text is English and may name the database file.
+    QTest::newRow("database error") << 3 << kDatabaseFaultText;
 }
 
 void TestPlatformUi::guardedShowsStandardError()
@@ -95,6 +97,9 @@ void TestPlatformUi::guardedShowsStandardError()
             throw PlatformError(message);
         if (kind == 1)
             throw std::out_of_range(message.toStdString());
+        if (kind == 3)
+            throw DatabaseError(QStringLiteral("no permission for SELECT access to TABLE ACNTBOOK\n"
+                                               "/home/user/.local/share/Pelvaro/DbData/hAcunt.gdb"));
         throw 42;
         after = true;
     });
