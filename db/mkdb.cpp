@@ -88,8 +88,12 @@ void createDatabase(const std::string &path)
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
+    // 16 KB pages: a rewrite of the running balances writes every data page
+    // it changes at the commit, each write waiting for the disk (forced
+    // writes), and the collection of the versions it leaves writes them
+    // again; larger pages halve both counts.
     const std::string create = "CREATE DATABASE " + sqlLiteral(path)
-        + " USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+        + " USER 'SYSDBA' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8";
     isc_dsql_execute_immediate(status, &db, &tr, 0, create.c_str(), kDialect, nullptr);
     check(status, "create database");
     isc_detach_database(status, &db);

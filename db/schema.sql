@@ -10,13 +10,19 @@ CREATE TABLE ACCOUNT (
 
 CREATE UNIQUE ASCENDING INDEX ACCOUNT_CD2 ON ACCOUNT (CD2);
 
+-- IDAY and JPNO hold only digits, '.', '+', '-', blanks and A/P (the date
+-- edit's mask and the key pattern), so they are ASCII: the engine builds
+-- the keys of the three indexes over them by copying the bytes, where a
+-- UTF8 key opens a character converter for every key. Every rewrite of the
+-- running balances, and the collection of the versions it leaves, builds
+-- those keys for every line it touches.
 CREATE TABLE ACNTBOOK (
-  IDAY   VARCHAR(10),
+  IDAY   VARCHAR(10) CHARACTER SET ASCII,
   JKYU   VARCHAR(45),
   INMONY DOUBLE PRECISION,
   OTMONY DOUBLE PRECISION,
   SMMONY DOUBLE PRECISION,
-  JPNO   VARCHAR(13),
+  JPNO   VARCHAR(13) CHARACTER SET ASCII,
   ETC    VARCHAR(15),
   GCD2   INTEGER
 );

@@ -29,36 +29,93 @@ void reach(WriteStage stage)
 // The lines of the range in the order the balance runs: their record keys,
 // amounts and stored balances. Lines of one date and key come in the
 // order of their records, as the index keeps them.
+using RecordKey = std::array<char, 8>;
+
 struct RangeLines {
-    std::vector<std::array<char, 8>> keys;
+    std::vector<RecordKey> keys;
     std::vector<Ledger::Amounts> amounts;
     std::vector<std::optional<double>> stored;
 };
 
+using FirebirdClient::pointAt;
+
+// Points a variable, in or out, at a record key.
+void pointAt(XSQLVAR &var, RecordKey *key, short *indicator)
+{
+    var.sqltype = SQL_TEXT | 1;
+    var.sqllen = short(key->size());
+    var.sqldata = key->data();
+    var.sqlind = indicator;
+}
+
+// Lines handed over by one row of the range read. The client library
+// passes one row per call, and over 100,000 lines those calls cost more
+// than the engine's own reading does.
+constexpr int kLinesPerRow = 16;
+
+// Reads the range in the balance's order and hands over kLinesPerRow lines
+// per row, N of them filled; each line as its key Kn, amounts In and On and
+// stored balance Sn.
+QString rangeRead()
+{
+    QString returns = QStringLiteral("N integer");
+    QString fetches;
+    for (int i = 0; i < kLinesPerRow; ++i) {
+        returns += QStringLiteral(",\n  K%1 char(8) character set octets, I%1 double precision,"
+                                  " O%1 double precision, S%1 double precision")
+                       .arg(i);
+        fetches += QStringLiteral("    fetch lines into :K%1, :I%1, :O%1, :S%1;\n"
+                                  "    if (row_count = 0) then begin if (N > 0) then suspend; leave; end\n"
+                                  "    N = %2;\n")
+                       .arg(i)
+                       .arg(i + 1);
+    }
+    return QStringLiteral("execute block (F type of column ACNTBOOK.IDAY = ?, T type of column ACNTBOOK.IDAY = ?)\n"
+                          "returns (%1)\n"
+                          "as\n"
+                          "declare lines cursor for (select RDB$DB_KEY as RECORD_KEY, INMONY, OTMONY, SMMONY\n"
+                          "  from ACNTBOOK where IDAY between :F and :T order by IDAY, JPNO);\n"
+                          "begin\n"
+                          "  open lines;\n"
+                          "  while (1 = 1) do\n"
+                          "  begin\n"
+                          "    N = 0;\n"
+                          "%2"
+                          "    suspend;\n"
+                          "  end\n"
+                          "  close lines;\n"
+                          "end")
+        .arg(returns, fetches);
+}
+
 RangeLines readRange(Transaction &transaction, const QString &from, const QString &to)
 {
-    Sqlda out = makeSqlda(4);
-    Statement lines(transaction,
-                    QStringLiteral("select RDB$DB_KEY, INMONY, OTMONY, SMMONY from ACNTBOOK\n"
-                                   "where IDAY between ? and ? order by IDAY, JPNO"),
-                    out.get());
-    std::array<char, 8> key{};
-    double values[3] = {};
-    short indicators[4] = {};
-    if ((out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(key.size()))
-        throw PlatformError(QStringLiteral("Unexpected record key"));
-    out->sqlvar[0].sqltype |= 1;
-    out->sqlvar[0].sqldata = key.data();
-    out->sqlvar[0].sqlind = &indicators[0];
-    for (int i = 1; i < 4; ++i)
-        pointAt(out->sqlvar[i], &values[i - 1], &indicators[i]);
+    constexpr int kVariables = 1 + 4 * kLinesPerRow;
+    Sqlda out = makeSqlda(kVariables);
+    Statement lines(transaction, rangeRead(), out.get());
+    qint64 filled = 0;
+    std::array<RecordKey, kLinesPerRow> keys{};
+    std::array<std::array<double, 3>, kLinesPerRow> values{};
+    std::array<short, kVariables> indicators{};
+    for (int i = 0; i < kLinesPerRow; ++i) {
+        XSQLVAR &key = out->sqlvar[1 + 4 * i];
+        if ((key.sqltype & ~1) != SQL_TEXT || key.sqllen != short(RecordKey().size()))
+            throw PlatformError(QStringLiteral("Unexpected record key"));
+        pointAt(key, &keys[i], &indicators[1 + 4 * i]);
+        for (int v = 0; v < 3; ++v)
+            pointAt(out->sqlvar[2 + 4 * i + v], &values[i][v], &indicators[2 + 4 * i + v]);
+    }
+    pointAt(out->sqlvar[0], &filled, &indicators[0]);
     lines.execute({from, to});
     RangeLines range;
     while (lines.fetch(out.get())) {
-        range.keys.push_back(key);
-        // An amount that is NULL counts as 0.
-        range.amounts.push_back({indicators[1] < 0 ? 0 : values[0], indicators[2] < 0 ? 0 : values[1]});
-        range.stored.push_back(indicators[3] < 0 ? std::nullopt : std::optional<double>(values[2]));
+        for (int i = 0; i < filled; ++i) {
+            const short *null = &indicators[2 + 4 * i];
+            range.keys.push_back(keys[i]);
+            // An amount that is NULL counts as 0.
+            range.amounts.push_back({null[0] < 0 ? 0 : values[i][0], null[1] < 0 ? 0 : values[i][1]});
+            range.stored.push_back(null[2] < 0 ? std::nullopt : std::optional<double>(values[i][2]));
+        }
     }
     return range;
 }
@@ -67,7 +124,7 @@ RangeLines readRange(Transaction &transaction, const QString &from, const QStrin
 // highest byte of the record number in the third and its four lower bytes,
 // least significant first, in the last four. Only the order of the writes
 // depends on it.
-quint64 recordNumber(const std::array<char, 8> &key)
+quint64 recordNumber(const RecordKey &key)
 {
     quint64 number = quint8(key[2]);
     for (size_t i = 8; i-- > 4;)
@@ -75,9 +132,11 @@ quint64 recordNumber(const std::array<char, 8> &key)
     return number;
 }
 
-// Balances written by one call; one statement may name a table in at most
-// 255 places.
-constexpr int kBatch = 128;
+// Balances written by one call. Each call costs the engine in proportion
+// to the size of its statement as well as to the lines it writes: 32 a call
+// writes 100,000 balances faster than 128 (one statement may name a table
+// in at most 255 places).
+constexpr int kBatch = 32;
 
 // One statement that writes kBatch balances by record key; a NULL key
 // writes nothing.
@@ -114,15 +173,11 @@ int writeChanged(Transaction &transaction, const RangeLines &range, const std::v
     Statement update(transaction, batchUpdate());
     Sqlda in = makeSqlda(2 * kBatch);
     update.describeInput(in.get());
-    std::array<std::array<char, 8>, kBatch> keys{};
+    std::array<RecordKey, kBatch> keys{};
     std::array<double, kBatch> values{};
     std::array<short, 2 * kBatch> indicators{};
     for (size_t i = 0; i < size_t(kBatch); ++i) {
-        XSQLVAR &key = in->sqlvar[2 * i];
-        key.sqltype = SQL_TEXT | 1;
-        key.sqllen = short(keys[i].size());
-        key.sqldata = keys[i].data();
-        key.sqlind = &indicators[2 * i];
+        pointAt(in->sqlvar[2 * i], &keys[i], &indicators[2 * i]);
         pointAt(in->sqlvar[2 * i + 1], &values[i], &indicators[2 * i + 1]);
     }
     for (size_t at = 0; at < changed.size(); at += kBatch) {
@@ -164,30 +219,6 @@ BalancedWrite rewrite(Transaction &transaction, Currency opening, const QString 
     return result;
 }
 
-// The rewrite leaves the former version of every line it wrote behind, to
-// be dropped by the first read that meets it after the commit. One read in
-// storage order drops them page by page now, instead of the next list load
-// dropping them in date order, which dirties each page again and again.
-// The write is kept whatever happens here.
-void dropFormerVersions(isc_db_handle db, const QString &from, const QString &to) noexcept
-{
-    try {
-        Transaction transaction(db, Transaction::Mode::Read);
-        Sqlda out = makeSqlda(1);
-        Statement read(transaction,
-                       QStringLiteral("select count(*) from ACNTBOOK where IDAY between ? and ?\n"
-                                      "plan (ACNTBOOK natural)"),
-                       out.get());
-        qint64 count = 0;
-        short indicator = 0;
-        pointAt(out->sqlvar[0], &count, &indicator);
-        read.execute({from, to});
-        read.fetch(out.get());
-        transaction.commit();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 void setWriteObserver(std::function<void(WriteStage)> observer)
@@ -220,6 +251,8 @@ BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QStr
         throw BalanceWriteError(messageOf(e));
     }
     reach(WriteStage::Committed);
-    dropFormerVersions(db, from, to);
+    // The former version of every line rewritten stays behind until a read
+    // meets it: the reload that follows every write reads the whole ledger
+    // for its balance, in storage order, and drops them on the way.
     return result;
 }

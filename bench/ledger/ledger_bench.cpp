@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSet>
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 
 #include <ibase.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,17 +92,37 @@ long long pageWrites()
     return databaseInfo(isc_info_writes);
 }
 
-// Bytes this process has caused to be written to the disk.
-long long writtenBytes()
+// The block device that holds a file, as the kernel counts its traffic:
+// its name and the path of its counters, empty when the file lies on no
+// block device (tmpfs, network).
+struct BlockDevice {
+    QString name;
+    QString counters;
+};
+
+BlockDevice blockDeviceOf(const QString &file)
 {
-    QFile file(QStringLiteral("/proc/self/io"));
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return {};
+    const QString node = QStringLiteral("/sys/dev/block/%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev));
+    if (!QFile::exists(node + QStringLiteral("/stat")))
+        return {};
+    return {QFileInfo(QFileInfo(node).canonicalFilePath()).fileName(), node + QStringLiteral("/stat")};
+}
+
+// Bytes the device has written so far, for every process: the seventh
+// counter of its stat file, in sectors of 512 bytes. The process's own
+// write_bytes (/proc/self/io) is no measure of it: the kernel charges a
+// write with the whole page-cache folio it dirties, which on a file read in
+// large folios comes to 1.5 GB for 1,000 synchronous writes of 8 KB.
+long long deviceWrittenBytes(const BlockDevice &device)
+{
+    QFile file(device.counters);
+    if (device.counters.isEmpty() || !file.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("write_bytes:"))
-            return line.mid(12).trimmed().toLongLong();
-    }
-    return -1;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    return fields.size() > 6 ? fields[6].toLongLong() * 512 : -1;
 }
 
 XSQLDA *newSqlda(int n)
@@ -517,14 +540,18 @@ int measure(const QString &zeroLedger)
     };
     struct BackDated {
         std::vector<double> times;
-        std::vector<long long> bytes;
-        std::vector<long long> pages;
+        std::vector<long long> bytes; // reaching the device
+        std::vector<long long> pages; // written by the engine
+        BlockDevice device;
+        long long pageSize = 0;
     };
     const auto backDatedSaves = [&] {
         BackDated runs;
+        runs.device = blockDeviceOf(dMf->databasePath());
+        runs.pageSize = databaseInfo(isc_info_page_size);
         for (int i = 0; i < kRuns; ++i) {
             showMonth();
-            const long long bytesBefore = writtenBytes();
+            const long long bytesBefore = deviceWrittenBytes(runs.device);
             const long long pagesBefore = pageWrites();
             runs.times.push_back(timeMs([&] {
                 // The write and the rewrite as the entry dialog's save runs
@@ -534,7 +561,7 @@ int measure(const QString &zeroLedger)
                 window.LoadLedgerList();
                 LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
             }));
-            runs.bytes.push_back(writtenBytes() - bytesBefore);
+            runs.bytes.push_back(deviceWrittenBytes(runs.device) - bytesBefore);
             runs.pages.push_back(pageWrites() - pagesBefore);
         }
         return runs;
@@ -627,17 +654,27 @@ int measure(const QString &zeroLedger)
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    const auto runs = [](const std::vector<long long> &bytes) {
+    const auto megabytes = [](long long bytes) { return bytes / 1048576.0; };
+    const auto runByRun = [&megabytes](const BackDated &runs) {
         QStringList each;
-        for (long long b : bytes)
-            each << QString::number(b / 1048576.0, 'f', 0);
+        for (size_t i = 0; i < runs.bytes.size(); ++i) {
+            each << QStringLiteral("%1 (%2 pages)")
+                        .arg(runs.bytes[i] < 0 ? QStringLiteral("?") : QString::number(megabytes(runs.bytes[i]), 'f', 0))
+                        .arg(runs.pages[i]);
+        }
         return each.join(QStringLiteral(", ")).toStdString();
     };
-    std::printf("back-dated save, written to disk (median of %d): %.1f MB in %lld page writes (limit 300 MB)\n"
+    const std::string device = backSaved.device.name.isEmpty()
+        ? std::string("no block device found for the database")
+        : backSaved.device.name.toStdString();
+    std::printf("back-dated save, written to disk (median of %d): %.1f MB reaching %s, counted for every\n"
+                "  process (limit 300 MB); the engine wrote %lld pages of %lld KB, %.1f MB,\n"
                 "  for %d balances rewritten, in lines of about %.0f bytes: %.1f MB of line data;\n"
-                "  run by run %s MB; on the ledger whose balances were once 0: %s MB\n",
-                kRuns, middle(backSaved.bytes) / 1048576.0, middle(backSaved.pages), backLines, rowBytes,
-                backLines * rowBytes / 1048576.0, runs(backSaved.bytes).c_str(), runs(backZero.bytes).c_str());
+                "  run by run %s MB;\n"
+                "  on the ledger whose balances were once 0: %s MB\n",
+                kRuns, megabytes(middle(backSaved.bytes)), device.c_str(), middle(backSaved.pages),
+                backSaved.pageSize / 1024, megabytes(middle(backSaved.pages) * backSaved.pageSize), backLines, rowBytes,
+                megabytes(qint64(backLines * rowBytes)), runByRun(backSaved).c_str(), runByRun(backZero).c_str());
     std::printf("(baselines: bare isc_dsql_fetch of the list statement touching every value; "
                 "100,000 prepared updates by JPNO in one transaction)\n");
     return 0;

@@ -76,6 +76,8 @@ private slots:
     void recalculationFailureChangesNothing();
     void recalculationRoundsAsTheRule();
     void recalculationWritesOnlyChangedLines();
+    void recalculationWritesEveryLineOnce_data();
+    void recalculationWritesEveryLineOnce();
     void waitWindowGoneWhenReloadFails();
 
     void deleteStandsOnNeighbour_data();
@@ -92,6 +94,14 @@ private slots:
     void refusedDatabaseToldInKorean();
 
 private:
+    // Every line the engine rewrites leaves its key in WRITTEN_LINES.
+    bool logWrittenLines()
+    {
+        return m_fx->exec(QStringLiteral("create table WRITTEN_LINES (JPNO varchar(13))"))
+            && m_fx->exec(QStringLiteral("create trigger ACNTBOOK_LOG for ACNTBOOK after update as begin "
+                                         "insert into WRITTEN_LINES values (old.JPNO); end"));
+    }
+
     std::unique_ptr<LedgerFixture> m_fx;
 };
 
@@ -439,10 +449,7 @@ void TestLedgerWindow::recalculationRoundsAsTheRule()
 void TestLedgerWindow::recalculationWritesOnlyChangedLines()
 {
     QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 0, 30}, {"2010.01.03", "C", 5, 0}}));
-    QVERIFY(m_fx->exec(QStringLiteral("create table WRITTEN_LINES (JPNO varchar(13))")));
-    QVERIFY(m_fx->exec(QStringLiteral(
-        "create trigger ACNTBOOK_LOG for ACNTBOOK after update as begin "
-        "insert into WRITTEN_LINES values (old.JPNO); end")));
+    QVERIFY(logWrittenLines());
     TfSubunt *w = m_fx->openLedger();
     w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
     w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
@@ -464,6 +471,49 @@ void TestLedgerWindow::recalculationWritesOnlyChangedLines()
     w->rCalBtnClick();
     QCOMPARE(written(), (QStringList{"B", "C"}));
     QCOMPARE(m_fx->storedBalance(QStringLiteral("C")), 65.0);
+}
+
+// The lines of a range are read and written in groups; a line at the edge
+// of a group must be neither lost nor written twice.
+void TestLedgerWindow::recalculationWritesEveryLineOnce_data()
+{
+    QTest::addColumn<int>("count");
+    for (int count : {1, 15, 16, 17, 31, 32, 33, 65})
+        QTest::addRow("%d lines", count) << count;
+}
+
+void TestLedgerWindow::recalculationWritesEveryLineOnce()
+{
+    QFETCH(int, count);
+    QList<LedgerLine> lines;
+    std::vector<Amounts> amounts;
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString day = QStringLiteral("2010.01.%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        lines.append({day, key, double(i + 1), i % 3 == 0 ? 0.5 : 0});
+    }
+    QVERIFY(m_fx->insert(lines));
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set SMMONY=-1")));
+    QVERIFY(logWrittenLines());
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+
+    // In the balance's order: by date, then key.
+    QList<LedgerLine> ordered = lines;
+    std::sort(ordered.begin(), ordered.end(), [](const LedgerLine &a, const LedgerLine &b) {
+        return std::tie(a.iday, a.jpno) < std::tie(b.iday, b.jpno);
+    });
+    for (const LedgerLine &line : ordered)
+        amounts.push_back({line.income, line.expense});
+    const std::vector<double> expected = runningBalances(0, amounts);
+    for (int i = 0; i < ordered.size(); ++i)
+        QCOMPARE(m_fx->storedBalance(ordered[i].jpno), expected[size_t(i)]);
+    QSqlQuery written = dMf->openQTmp(QStringLiteral("select count(*), count(distinct JPNO) from WRITTEN_LINES"));
+    QVERIFY(written.next());
+    QCOMPARE(written.value(0).toInt(), count);
+    QCOMPARE(written.value(1).toInt(), count);
 }
 
 void TestLedgerWindow::recalculationFailureChangesNothing()
