@@ -43,6 +43,6 @@ BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QStr
 
 // For tests: called at each stage of a write, in the order below, while
 // the write goes on; Rewriting after every call that wrote balances (up to
-// 128 of them).
+// 32 of them).
 enum class WriteStage { Changed, Rewriting, Rewritten, Committed };
 void setWriteObserver(std::function<void(WriteStage)> observer);
