@@ -99,7 +99,7 @@ WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &valu
 {
     const BoundSql change = bindValues(sql, values);
     return dMf->writeOnAttachment(kind, [&](isc_db_handle db) {
-        return writeBalanced(db, &change, range.from, range.to).rowsChanged;
+        return writeBalanced(db, &change, range.from, range.to);
     }, options);
 }
 

@@ -264,16 +264,10 @@ int TdMf::execute(QSqlQuery &query, const QString &sql, const SqlValues &values)
     return std::max(query.numRowsAffected(), 0);
 }
 
-isc_db_handle TdMf::writeAttachment()
+// What every write does first: the wait cursor, kept by the caller for as
+// long as the write lasts; the connection; no transaction left open.
+void TdMf::beginWrite(const WriteOptions &options, std::optional<SqlWaitCursor> &waitCursor)
 {
-    connectWrite();
-    return attachmentOf(iDatabase());
-}
-
-WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
-                                    WriteOptions options)
-{
-    std::optional<SqlWaitCursor> waitCursor;
     if (options.waitCursor)
         waitCursor.emplace();
     if (options.connect)
@@ -284,7 +278,19 @@ WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_
     }
     if (!isWriteConnected())
         throw DatabaseError(QStringLiteral("The database is not connected"));
+}
 
+isc_db_handle TdMf::writeAttachment()
+{
+    connectWrite();
+    return attachmentOf(iDatabase());
+}
+
+WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
+                                    WriteOptions options)
+{
+    std::optional<SqlWaitCursor> waitCursor;
+    beginWrite(options, waitCursor);
     WriteResult result;
     try {
         result.rowsAffected = body(writeAttachment());
@@ -306,17 +312,8 @@ WriteResult TdMf::write(WriteKind kind, const QString &sql, const SqlValues &val
 WriteResult TdMf::write(WriteKind kind, const std::function<int(QSqlQuery &)> &body, WriteOptions options)
 {
     std::optional<SqlWaitCursor> waitCursor;
-    if (options.waitCursor)
-        waitCursor.emplace();
-    if (options.connect)
-        connectWrite();
+    beginWrite(options, waitCursor);
     QSqlDatabase db = iDatabase();
-    if (m_inTransaction) {
-        db.rollback();
-        m_inTransaction = false;
-    }
-    if (!db.isOpen())
-        throw DatabaseError(QStringLiteral("The database is not connected"));
     if (!db.transaction())
         throw DatabaseError(scrubbed(db.lastError().text()));
     m_inTransaction = true;

@@ -9,6 +9,7 @@
 // ({{"JPNO", key}} for ":JPNO") or in order (a QVariantList for "?"s).
 
 #include "SqlStatement.h"
+#include "SqlWaitCursor.h"
 
 #include <ibase.h>
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDateTime;
 class RowModel;
@@ -134,6 +136,7 @@ private:
     class ListUse;
 
     void open(QSqlDatabase db);
+    void beginWrite(const WriteOptions &options, std::optional<SqlWaitCursor> &waitCursor);
     void attachEngineSettings();
     void detachEngineSettings();
     QString scrubbed(const QString &text) const;

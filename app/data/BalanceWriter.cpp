@@ -157,7 +157,7 @@ QString batchUpdate()
 // records lie in the table: the data pages change one after the other,
 // each in one stretch, instead of in date order, which dirties every page
 // again and again.
-int writeChanged(Transaction &transaction, const RangeLines &range, const std::vector<double> &balances)
+void writeChanged(Transaction &transaction, const RangeLines &range, const std::vector<double> &balances)
 {
     std::vector<size_t> changed;
     for (size_t i = 0; i < balances.size(); ++i) {
@@ -165,7 +165,7 @@ int writeChanged(Transaction &transaction, const RangeLines &range, const std::v
             changed.push_back(i);
     }
     if (changed.empty())
-        return 0;
+        return;
     std::sort(changed.begin(), changed.end(), [&range](size_t a, size_t b) {
         return recordNumber(range.keys[a]) < recordNumber(range.keys[b]);
     });
@@ -192,7 +192,6 @@ int writeChanged(Transaction &transaction, const RangeLines &range, const std::v
         update.executeBound(in.get());
         reach(WriteStage::Rewriting);
     }
-    return int(changed.size());
 }
 
 // Income less expense of the lines dated before from, as the balance the
@@ -210,13 +209,10 @@ Currency openingBalance(Transaction &transaction, const QString &from)
     return ToCurrency(value);
 }
 
-BalancedWrite rewrite(Transaction &transaction, Currency opening, const QString &from, const QString &to)
+void rewrite(Transaction &transaction, Currency opening, const QString &from, const QString &to)
 {
     const RangeLines range = readRange(transaction, from, to);
-    BalancedWrite result;
-    result.lines = int(range.amounts.size());
-    result.written = writeChanged(transaction, range, Ledger::runningBalances(opening, range.amounts));
-    return result;
+    writeChanged(transaction, range, Ledger::runningBalances(opening, range.amounts));
 }
 
 } // namespace
@@ -226,13 +222,12 @@ void setWriteObserver(std::function<void(WriteStage)> observer)
     ::observer() = std::move(observer);
 }
 
-BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to)
+int writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to)
 {
     Transaction transaction(db, Transaction::Mode::Write);
     // From here on the write is under way: any failure undoes all of it.
-    BalancedWrite result;
+    int rowsChanged = 0;
     try {
-        int rowsChanged = 0;
         if (change) {
             Statement statement(transaction, change->text);
             statement.execute(change->values);
@@ -241,8 +236,7 @@ BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QStr
         reach(WriteStage::Changed);
         // Read after the change, which may move the balance before the range.
         const Currency opening = openingBalance(transaction, from);
-        result = rewrite(transaction, opening, from, to);
-        result.rowsChanged = rowsChanged;
+        rewrite(transaction, opening, from, to);
         reach(WriteStage::Rewritten);
         transaction.commit();
     } catch (const std::bad_alloc &) {
@@ -254,5 +248,5 @@ BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QStr
     // The former version of every line rewritten stays behind until a read
     // meets it: the reload that follows every write reads the whole ledger
     // for its balance, in storage order, and drops them on the way.
-    return result;
+    return rowsChanged;
 }

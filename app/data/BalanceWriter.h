@@ -27,19 +27,13 @@ public:
     using PlatformError::PlatformError;
 };
 
-struct BalancedWrite {
-    int rowsChanged = 0; // rows the change inserted, updated or deleted
-    int lines = 0;       // lines in the range
-    int written = 0;     // lines whose balance was rewritten
-};
-
 // Runs change (when given) and then gives every line with IDAY between from
 // and to (compared as text), in IDAY, JPNO order, the balance before from
 // plus its cumulated income less expense; one commit for all. The sums are
 // counts of ten-thousandths as Currency rounds them. A failure to start
 // throws PlatformError, any later one BalanceWriteError; either way nothing
-// is kept.
-BalancedWrite writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to);
+// is kept. Answers the rows the change inserted, updated or deleted.
+int writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to);
 
 // For tests: called at each stage of a write, in the order below, while
 // the write goes on; Rewriting after every call that wrote balances (up to

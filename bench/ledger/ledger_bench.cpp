@@ -65,19 +65,12 @@ void check(const ISC_STATUS *status, const char *what)
     }
 }
 
-isc_db_handle nativeWriteHandle()
-{
-    dMf->connectWrite();
-    const QVariant handle = dMf->iDatabase().driver()->handle();
-    return *static_cast<const isc_db_handle *>(handle.constData());
-}
-
 long long databaseInfo(char item)
 {
     char items[] = {item, isc_info_end};
     char answer[32] = {};
     ISC_STATUS_ARRAY status{};
-    isc_db_handle db = nativeWriteHandle();
+    isc_db_handle db = dMf->writeAttachment();
     isc_database_info(status, &db, sizeof items, items, sizeof answer, answer);
     check(status, "database info");
     if (answer[0] != item)
@@ -182,7 +175,7 @@ void bindText(XSQLVAR &var, const QByteArray &text, short *indicator)
 // The list statement fetched bare: every value of every row touched.
 qint64 bareFetch(const Ledger::Statement &statement)
 {
-    Native n(nativeWriteHandle(), false);
+    Native n(dMf->writeAttachment(), false);
     XSQLDA *out = newSqlda(16);
     const QByteArray sql = statement.sql.toUtf8();
     n.prepare(sql.constData(), out);
@@ -235,7 +228,7 @@ qint64 bareFetch(const Ledger::Statement &statement)
 // 100,000 prepared updates by key in one transaction.
 void bareUpdates(const std::vector<QByteArray> &keys)
 {
-    Native n(nativeWriteHandle(), true);
+    Native n(dMf->writeAttachment(), true);
     n.prepare("update ACNTBOOK set SMMONY=? where JPNO=?", nullptr);
     XSQLDA *in = newSqlda(2);
     isc_dsql_describe_bind(n.status, &n.stmt, SQLDA_VERSION1, in);
@@ -356,7 +349,7 @@ void fillLedger(const QDate &today, Balances balancesStored)
     for (size_t i = 0; i < byDate.size(); ++i)
         lines[byDate[i]].balance = balancesStored == Balances::Stored ? balances[i] : 0;
 
-    Native n(nativeWriteHandle(), true);
+    Native n(dMf->writeAttachment(), true);
     n.prepare("insert into ACNTBOOK (IDAY,JKYU,INMONY,OTMONY,SMMONY,JPNO,ETC,GCD2) values (?,?,?,?,?,?,?,?)", nullptr);
     XSQLDA *in = newSqlda(8);
     isc_dsql_describe_bind(n.status, &n.stmt, SQLDA_VERSION1, in);
