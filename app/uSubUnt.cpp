@@ -268,11 +268,6 @@ void TfSubunt::buildPage0(QWidget *page)
     AuntList->installEventFilter(this);
 }
 
-QString databaseFault(const QString &what)
-{
-    return what + QStringLiteral("\n데이터베이스에 연결할 수 있는지, 사용 권한이 있는지 확인해 주세요.");
-}
-
 void dockListWindow(int page)
 {
     if (fSubunt)

@@ -174,10 +174,7 @@ private:
     bool m_shown = false;
 };
 
-// What the user is told when the database refuses a list or cannot be
-// reached: what could not be done, and what to look at. The engine's own
-// text is in its language and may name the database's path.
-QString databaseFault(const QString &what);
+// What could not be done, for databaseFault() (Guard.h).
 inline const QString kLedgerFault = QStringLiteral("가계부 자료를 읽을 수 없습니다.");
 inline const QString kContactsFault = QStringLiteral("주소록 자료를 읽을 수 없습니다.");
 

@@ -323,7 +323,7 @@ void TfSubunt::openContact(bool newContact)
         fInPut->nAddr->setText(THAddr->text(row, QStringLiteral("ADDR")));
         fInPut->nZip->setMaskedText(Addr::zipForEdit(THAddr->text(row, QStringLiteral("ZIP"))));
         fInPut->nEtc->setText(THAddr->text(row, QStringLiteral("EMAIL")));
-        fInPut->nMemo->setPlainText(Addr::memoForEdit(THAddr->text(row, QStringLiteral("MMEMO"))));
+        fInPut->nMemo->setPlainText(THAddr->text(row, QStringLiteral("MMEMO")));
     }
     fInPut->exec();
 }

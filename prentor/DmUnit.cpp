@@ -352,7 +352,7 @@ void TMainf::pAddrButtonClick()
         error = messageOf(e);
     } catch (...) {
         failed = true;
-        error = heapText("알 수 없는 오류가 발생했습니다.");
+        error = unknownErrorText();
     }
     postrove.unload();
     if (failed)

@@ -94,16 +94,8 @@ QString zipForEdit(const QString &zip)
 
 QString memoForStore(const QString &edited)
 {
-    QString text = memoForEdit(edited);
+    QString text = edited;
     text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
-
-QString memoForEdit(const QString &stored)
-{
-    QString text = stored;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
     return text;
 }
 

@@ -51,11 +51,10 @@ QString postNo(const QString &zip);
 QString zipForEdit(const QString &zip);
 
 // A memo as stored, its lines ended by CR LF (as the earlier program kept
-// them and a database shared with it expects), from the memo edit's text.
+// them and a database shared with it expects), from the memo edit's text,
+// whose lines end in LF. (The edit itself shows CR LF, and a lone LF or CR
+// of an older save, each as the end of one line.)
 QString memoForStore(const QString &edited);
-// A stored memo for the memo edit: CR LF, and a lone LF or CR of an older
-// save, each end one line.
-QString memoForEdit(const QString &stored);
 
 // A pick of the postal-code search: the postal code as the postal-code
 // edit takes it and the address.

@@ -308,7 +308,9 @@ void writeWorkbook(const Sheet &sheet, const QString &path, bool pageSetup)
     const lxw_error closed = workbook_close(std::exchange(open.book, nullptr));
     if (closed != LXW_NO_ERROR)
         throw UserError(kCannotWrite);
-    // What the closing wrote is on the disk before anyone opens it.
+    // A write the device refuses only when the cached pages go out (a full
+    // disk on some file systems) is told by the sync, as for every file
+    // the program writes.
     QFile written(path);
     if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
         throw UserError(kCannotWrite);

@@ -87,17 +87,13 @@ bool InternetReachable(const QString &address, int deadlineMs)
     // The address can be opened when the server answers at all: an error
     // page still proves the connection, and the download reports its own
     // failure. The answer's head tells; its body is never read.
-    bool answered = false;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        if (statusOf(reply) != 0 && !answered) {
-            answered = true;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        if (statusOf(reply) != 0)
             reply->abort();
-        }
     });
     waitFor(reply, deadlineMs);
-    // The handler above reads locals of this call: no later signal reaches it.
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
-    return answered || statusOf(reply) != 0;
+    return statusOf(reply) != 0;
 }
 
 Download DownloadToFile(const QString &address, const QString &fileName, qint64 maxBytes, int deadlineMs)
@@ -120,9 +116,17 @@ Download DownloadToFile(const QString &address, const QString &fileName, qint64 
         reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (refused != Download::Fetched)
+            return;
+        // An error answer is given up at its head: its body may never end.
+        // (A redirect that is followed also passes here.)
+        if (statusOf(reply) >= 400) {
+            refuse(Download::Failed);
+            return;
+        }
         // Refused before a byte is read when the server announces too much.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (refused == Download::Fetched && isSuccess(reply) && length.isValid() && length.toLongLong() > maxBytes)
+        if (isSuccess(reply) && length.isValid() && length.toLongLong() > maxBytes)
             refuse(Download::TooLarge);
     });
     const auto store = [&] {

@@ -56,7 +56,7 @@ bool makerCall(const QString &fileName, const char *exportName, Call &&call)
         error = messageOf(e);
     } catch (...) {
         failed = true;
-        error = QStringLiteral("알 수 없는 오류가 발생했습니다.");
+        error = unknownErrorText();
     }
     library.unload();
     if (failed)

@@ -118,10 +118,6 @@ void ProcessViewer::RefreshProcessList()
 
 const TProcessInfo *ProcessViewer::firstMatch(const QString &upperName) const
 {
-    // Every name contains the empty one: a path without a file name (a
-    // folder, a drive) must name no process rather than all of them.
-    if (upperName.isEmpty())
-        return nullptr;
     for (const TProcessInfo &info : m_table) {
         if (info.ExeFile.contains(upperName))
             return &info;
@@ -141,6 +137,8 @@ bool ProcessViewer::isListed(qint64 processId) const
 bool ProcessViewer::IsProcessRunning(const QString &path)
 {
     const QString name = upperFileName(path);
+    // Every name contains the empty one: a path without a file name (a
+    // folder, a drive) must name no process rather than all of them.
     if (name.isEmpty())
         return false;
     RefreshProcessList();

@@ -124,7 +124,7 @@ void connectDatabase(const DatabaseConnectSteps &steps)
                 registryFailure = messageOf(e);
             } catch (...) {
                 registryFailed = true;
-                registryFailure = QStringLiteral("알 수 없는 오류가 발생했습니다.");
+                registryFailure = unknownErrorText();
             }
         }
     }

@@ -177,9 +177,12 @@ void undo(std::vector<Swap> &swaps, QString &error)
         const QByteArray target = QFile::encodeName(it->target);
         const bool back = it->hadOld ? ::rename(QFile::encodeName(it->backup).constData(), target.constData()) == 0
                                      : ::unlink(target.constData()) == 0;
-        if (!back)
+        if (!back) {
             error += QStringLiteral("; cannot put the old \"%1\" back: ").arg(QFileInfo(it->target).fileName())
                 + systemError();
+            // The backup is now the only copy of the old file: it stays.
+            it->backup.clear();
+        }
     }
 }
 
@@ -187,7 +190,8 @@ void removeLeftovers(const std::vector<Swap> &swaps)
 {
     for (const Swap &swap : swaps) {
         QFile::remove(swap.staged);
-        QFile::remove(swap.backup);
+        if (!swap.backup.isEmpty())
+            QFile::remove(swap.backup);
     }
 }
 

@@ -36,3 +36,10 @@ inline QString messageOf(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
 }
+
+// The text for a failure that carries none. Made on the heap: a plug-in
+// may be unloaded while the text is still shown.
+inline QString unknownErrorText()
+{
+    return QString::fromUtf8("알 수 없는 오류가 발생했습니다.");
+}

@@ -10,10 +10,16 @@
 #include <exception>
 #include <utility>
 
-// What the user is told when the database refused a job.
-inline const QString kDatabaseFaultText =
-    QStringLiteral("데이터베이스 작업을 마치지 못했습니다.\n"
-                   "데이터베이스에 연결할 수 있는지, 사용 권한이 있는지 확인해 주세요.");
+// What the user is told when the database refuses a job or cannot be
+// reached: what could not be done, and what to look at. The engine's own
+// text is in its language and may name the database's path.
+inline QString databaseFault(const QString &what)
+{
+    return what + QStringLiteral("\n데이터베이스에 연결할 수 있는지, 사용 권한이 있는지 확인해 주세요.");
+}
+
+// The same for a job that says nothing of its own.
+inline const QString kDatabaseFaultText = databaseFault(QStringLiteral("데이터베이스 작업을 마치지 못했습니다."));
 
 template <typename Body>
 void guarded(Body &&body) noexcept
@@ -32,7 +38,7 @@ void guarded(Body &&body) noexcept
         }
     } catch (...) {
         try {
-            showStandardError(QStringLiteral("알 수 없는 오류가 발생했습니다."));
+            showStandardError(unknownErrorText());
         } catch (...) {
         }
     }

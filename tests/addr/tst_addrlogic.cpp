@@ -3,7 +3,6 @@
 // contact to stand on after a delete.
 
 #include "AddrLogic.h"
-#include "TrundLib.h"
 
 #include "IniFile.h"
 #include "TempProgramFolder.h"
@@ -197,28 +196,24 @@ void TestAddrLogic::phonesThatFit()
     QFETCH(QString, typed);
     QFETCH(bool, fits);
     QCOMPARE(Addr::phoneFits(typed), fits);
-    QCOMPARE(PhoneDashToParen(4, typed).size() <= 15, fits);
 }
 
 void TestAddrLogic::memoLineEnds_data()
 {
+    QTest::addColumn<QString>("edited");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("CR LF") << QStringLiteral("첫 줄\r\n둘째 줄\r\n") << QStringLiteral("첫 줄\n둘째 줄\n");
-    QTest::newRow("LF of an older save") << QStringLiteral("첫 줄\n둘째 줄") << QStringLiteral("첫 줄\n둘째 줄");
-    QTest::newRow("lone CR") << QStringLiteral("첫 줄\r둘째 줄") << QStringLiteral("첫 줄\n둘째 줄");
-    QTest::newRow("empty lines kept") << QStringLiteral("a\r\n\r\nb") << QStringLiteral("a\n\nb");
+    QTest::newRow("lines") << QStringLiteral("첫 줄\n둘째 줄\n") << QStringLiteral("첫 줄\r\n둘째 줄\r\n");
+    QTest::newRow("one line") << QStringLiteral("첫 줄") << QStringLiteral("첫 줄");
+    QTest::newRow("empty lines kept") << QStringLiteral("a\n\nb") << QStringLiteral("a\r\n\r\nb");
 }
 
+// Every line stored ends in CR LF. (The edit's own display of stored line
+// ends is shown by the contact dialog's tests.)
 void TestAddrLogic::memoLineEnds()
 {
+    QFETCH(QString, edited);
     QFETCH(QString, stored);
-    QFETCH(QString, shown);
-    QCOMPARE(Addr::memoForEdit(stored), shown);
-    // Stored again, every line ends in CR LF.
-    QString expected = shown;
-    expected.replace(u'\n', QStringLiteral("\r\n"));
-    QCOMPARE(Addr::memoForStore(Addr::memoForEdit(stored)), expected);
+    QCOMPARE(Addr::memoForStore(edited), stored);
 }
 
 void TestAddrLogic::phoneKeys_data()

@@ -4,6 +4,7 @@
 // Enter walk and the phone keys, the postal-code search and the special
 // characters in the memo.
 
+#include "KoreanText.h"
 #include "WindowSettle.h"
 #include "AddrFixture.h"
 
@@ -340,6 +341,7 @@ void TestContactDialog::memoLinesShowAndStoreWithCrLf_data()
     QTest::addColumn<QString>("stored");
     QTest::newRow("CR LF") << QStringLiteral("첫 줄\r\n둘째 줄");
     QTest::newRow("LF of an older save") << QStringLiteral("첫 줄\n둘째 줄");
+    QTest::newRow("lone CR") << QStringLiteral("첫 줄\r둘째 줄");
 }
 
 void TestContactDialog::memoLinesShowAndStoreWithCrLf()
@@ -382,7 +384,7 @@ void TestContactDialog::refusedDatabaseToldInKorean()
     QVERIFY2(texts[0].startsWith(QStringLiteral("주소록 자료를 읽을 수 없습니다.")), qPrintable(texts[0]));
     QVERIFY2(texts[1].startsWith(QStringLiteral("주소록에 저장할 수 없습니다.")), qPrintable(texts[1]));
     for (const QString &text : texts)
-        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(text));
+        QVERIFY2(hasNoEnglishWord(text), qPrintable(text));
 }
 
 void TestContactDialog::failedSaves_data()

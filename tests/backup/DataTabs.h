@@ -4,6 +4,7 @@
 // fresh copy of the delivered database, and answers to the modal windows
 // that the stand-ins open.
 
+#include "KoreanText.h"
 #include "EntryDialogDriver.h"
 #include "InputFixture.h"
 
@@ -47,11 +48,6 @@ inline void answerNextModal(std::function<void(QWidget *)> answer)
 }
 
 // A message of our own for the user: Korean, naming no file or folder.
-inline bool speaksKorean(const QString &text)
-{
-    return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z/]")));
-}
-
 // The safety copies of the live database that a job left in folder.
 inline QStringList safetyCopies(const QString &folder, const QString &baseName = QStringLiteral("hAcunt"))
 {

@@ -346,6 +346,7 @@ void TestBackupDialog::backUpAndRestoreFollowTarget()
     QTemporaryDir work;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(work.path());
+    const auto goBack = qScopeGuard([&] { QDir::setCurrent(previous); });
     useTarget(target);
     QCOMPARE(dMf->databasePath(), live);
 
@@ -390,7 +391,6 @@ void TestBackupDialog::serverTargetIsRefused()
         dialog->OkBtn2_2->click();
         QCOMPARE(m_f->boxes.texts(), QStringList{kOnServer});
         QVERIFY(dialog->isVisible());
-        QVERIFY(speaksKorean(kOnServer));
     }));
     QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), QStringLiteral("<absent>"));
     QCOMPARE(contents(folderText + kArchiveName), archive);

@@ -1,6 +1,7 @@
 // Where the live database is (the Target setting) and the safety copy of it
 // that a restore or a data reset keeps in the back-up folder.
 
+#include "KoreanText.h"
 #include "DatabaseCopy.h"
 #include "DatabaseTarget.h"
 #include "FileModes.h"
@@ -162,7 +163,7 @@ void TestDatabaseCopy::copyThatCannotBeWrittenRefusesTheJob()
     }
     QVERIFY(!message.isEmpty());
     // Told in the user's language, naming no file.
-    QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))), qPrintable(message));
+    QVERIFY2(speaksKorean(message), qPrintable(message));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList());
 }
 

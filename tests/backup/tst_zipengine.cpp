@@ -1,6 +1,7 @@
 // The zip engine's pack and unpack on real files and archives (hostile and
 // damaged ones made here with the zip library), and its job from the settings.
 
+#include "KoreanText.h"
 #include "FileModes.h"
 #include "IniFile.h"
 #include "PlatformError.h"
@@ -61,6 +62,19 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An archive whose entry holding "DAMAGED-HERE" fails its checksum.
+bool makeDamagedArchive(const QString &path, const QList<Entry> &entries)
+{
+    if (!makeArchive(path, entries))
+        return false;
+    QByteArray bytes = readFile(path);
+    const qsizetype at = bytes.indexOf("DAMAGED-HERE");
+    if (at < 0)
+        return false;
+    bytes[at] = 'X';
+    return writeFile(path, bytes);
 }
 
 // Every file and folder below root with its contents, to see what a job
@@ -230,12 +244,7 @@ void TestZipEngine::damagedEntryReplacesNothing()
 {
     QVERIFY(writeFile(m_db + QStringLiteral("zz.gdb"), "second live"));
     const QString archive = m_backup + QStringLiteral("PlvkBkup.Zip");
-    QVERIFY(makeArchive(archive, {{"hAcunt.gdb", "sound entry"}, {"zz.gdb", "DAMAGED-HERE"}}));
-    QByteArray bytes = readFile(archive);
-    const qsizetype at = bytes.indexOf("DAMAGED-HERE");
-    QVERIFY(at > 0);
-    bytes[at] = 'X';
-    QVERIFY(writeFile(archive, bytes));
+    QVERIFY(makeDamagedArchive(archive, {{"hAcunt.gdb", "sound entry"}, {"zz.gdb", "DAMAGED-HERE"}}));
     const auto before = snapshot(m_root->path());
 
     QVERIFY_THROWS_EXCEPTION(PlatformError, zipjob::unpack(archive, m_db, {m_db + QStringLiteral("*.gdb")}));
@@ -301,10 +310,7 @@ void TestZipEngine::failuresAreToldInKorean()
     if (archiveBytes == "<none>") {
         QVERIFY(QFile::remove(archive));
     } else if (archiveBytes == "<damaged>") {
-        QVERIFY(makeArchive(archive, {{"hAcunt.gdb", "DAMAGED-HERE"}}));
-        QByteArray bytes = readFile(archive);
-        bytes[bytes.indexOf("DAMAGED-HERE")] = 'X';
-        QVERIFY(writeFile(archive, bytes));
+        QVERIFY(makeDamagedArchive(archive, {{"hAcunt.gdb", "DAMAGED-HERE"}}));
     } else if (archiveBytes == "<hostile>") {
         QVERIFY(makeArchive(archive, {{"hAcunt.gdb", "sound"}, {"../x.gdb", "hostile"}}));
     } else if (!archiveBytes.isEmpty()) {
@@ -325,7 +331,7 @@ void TestZipEngine::failuresAreToldInKorean()
     }
     QVERIFY(!message.isEmpty());
     // No word of the zip library's, and no file named.
-    QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))), qPrintable(message));
+    QVERIFY2(speaksKorean(message), qPrintable(message));
     QCOMPARE(readFile(m_db + QStringLiteral("hAcunt.gdb")), QByteArray("live database"));
 }
 

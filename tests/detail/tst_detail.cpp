@@ -2,6 +2,7 @@
 // the sums per account and their bars, the lines of one account, the keys
 // of both grids, opening and releasing the window, and F1 per page.
 
+#include "KoreanText.h"
 #include "AnalysisLogic.h"
 #include "PlatformInfo.h"
 #include "RecordingDialogs.h"
@@ -361,7 +362,7 @@ void TestDetail::refusedDatabaseToldInKorean()
     const QStringList texts = m_dialogs->texts();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts[0].startsWith(QStringLiteral("분석 자료를 읽을 수 없습니다.")), qPrintable(texts[0]));
-    QVERIFY2(!texts[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(texts[0]));
+    QVERIFY2(hasNoEnglishWord(texts[0]), qPrintable(texts[0]));
 }
 
 void TestDetail::keys_data()

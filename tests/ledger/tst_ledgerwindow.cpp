@@ -2,6 +2,7 @@
 // default range, the filters and orders, gauges and balance, the
 // running-balance recalculation, delete and the keys of the grid.
 
+#include "KoreanText.h"
 #include "LedgerFixture.h"
 
 #include "DateUnit.h"
@@ -783,7 +784,7 @@ void TestLedgerWindow::refusedDatabaseToldInKorean()
     const QStringList texts = m_fx->boxes().texts();
     QCOMPARE(texts.size(), 3);
     for (const QString &text : texts) {
-        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(text));
+        QVERIFY2(hasNoEnglishWord(text), qPrintable(text));
         QVERIFY2(text.startsWith(QStringLiteral("가계부 자료를 읽을 수 없습니다.")), qPrintable(text));
     }
 }

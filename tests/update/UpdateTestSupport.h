@@ -55,7 +55,10 @@ public:
 
     void setPage(const QString &path, const QByteArray &body, int status = 200) { m_pages[path] = {status, body}; }
     void setSilent(const QString &path) { m_pages[path] = {200, {}, Kind::Silent}; }
-    void setEndless(const QString &path, qint64 announced = -1) { m_pages[path] = {200, {}, Kind::Endless, announced}; }
+    void setEndless(const QString &path, qint64 announced = -1, int status = 200)
+    {
+        m_pages[path] = {status, {}, Kind::Endless, announced};
+    }
     void setTrickle(const QString &path, Kind kind = Kind::Trickle) { m_pages[path] = {200, QByteArray(1000, 'x'), kind}; }
 
     // An address on this machine where nothing listens.

@@ -106,6 +106,7 @@ void TestInternet::download_data()
     QTest::newRow("endless, not announced") << "/endless" << kMegabyte << Download::TooLarge;
     QTest::newRow("body trickles past the deadline") << "/trickle" << kMegabyte << Download::Failed;
     QTest::newRow("missing") << "/DTZIP/none.zip" << kMegabyte << Download::Failed;
+    QTest::newRow("error page never ends") << "/endless-error" << kMegabyte << Download::Failed;
     QTest::newRow("no answer") << "/silent" << kMegabyte << Download::Failed;
     QTest::newRow("nothing listens") << "closed" << kMegabyte << Download::Failed;
 }
@@ -123,6 +124,7 @@ void TestInternet::download()
     server.setPage(QStringLiteral("/DTZIP/Pelvaro.zip"), archive);
     server.setEndless(QStringLiteral("/announced"), 10 * 1024 * kMegabyte);
     server.setEndless(QStringLiteral("/endless"));
+    server.setEndless(QStringLiteral("/endless-error"), -1, 404);
     server.setTrickle(QStringLiteral("/trickle"));
     server.setSilent(QStringLiteral("/silent"));
 
@@ -135,7 +137,7 @@ void TestInternet::download()
     // Replaced by a whole download, otherwise left as it was.
     QCOMPARE(readFile(target), expected == Download::Fetched ? archive : QByteArray("previous archive"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvaro.zip")});
-    if (expected == Download::TooLarge && path != u"/DTZIP/Pelvaro.zip") {
+    if ((expected == Download::TooLarge && path != u"/DTZIP/Pelvaro.zip") || path == u"/endless-error") {
         // Refused without reading it whole: the client hung up.
         QTRY_VERIFY(server.leftEarly.contains(path));
         QVERIFY2(server.sent.value(path) < maxBytes + kReadAtMost, qPrintable(QString::number(server.sent.value(path))));

@@ -18,7 +18,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -56,15 +58,23 @@ public:
 
 } // namespace
 
-// Addresses the desktop was asked to open.
+// Addresses the desktop was asked to open, and whether a watched open
+// file was then kept from the programs started.
 class UrlLog : public QObject
 {
     Q_OBJECT
 public slots:
-    void open(const QUrl &url) { urls << url; }
+    void open(const QUrl &url)
+    {
+        urls << url;
+        if (watchedFd >= 0)
+            watchedKeptBack << ((::fcntl(watchedFd, F_GETFD) & FD_CLOEXEC) != 0);
+    }
 
 public:
     QList<QUrl> urls;
+    int watchedFd = -1;
+    QList<bool> watchedKeptBack;
 };
 
 class TestMainUpdate : public QObject
@@ -237,6 +247,11 @@ void TestMainUpdate::homePage()
     QFETCH(bool, opened);
     QVERIFY(ini().write(QStringLiteral("Web"), QStringLiteral("Host"), host));
     UrlLog log;
+    // Open as the database engine keeps its file: without close-on-exec.
+    log.watchedFd = ::open(QFile::encodeName(m_folder->file(QStringLiteral("watched.gdb"))).constData(),
+                           O_RDWR | O_CREAT, 0600);
+    QVERIFY(log.watchedFd > STDERR_FILENO);
+    const auto closeWatched = qScopeGuard([&] { ::close(log.watchedFd); });
     const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
                                  QStringLiteral("javascript")};
     for (const QString &scheme : schemes)
@@ -247,6 +262,8 @@ void TestMainUpdate::homePage()
     for (const QString &scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
     QCOMPARE(log.urls, opened ? QList<QUrl>{QUrl(host)} : QList<QUrl>{});
+    // The browser the desktop starts gets none of the program's files.
+    QCOMPARE(log.watchedKeptBack, opened ? QList<bool>{true} : QList<bool>{});
     QVERIFY(m_dialogs->shown.isEmpty());
 }
 
