@@ -1,10 +1,12 @@
 // The widget-side platform pieces: the error guard, the caption-less base,
-// the SQL-wait cursor, the font substitutions and the main window's box.
+// the SQL-wait cursor, the font substitutions, the main window's box and
+// the painted wait for a blocking job.
 
 #include "Captionless.h"
 #include "FontSubstitutions.h"
 #include "Guard.h"
 #include "MainWindowBox.h"
+#include "PaintedWait.h"
 #include "RecordingDialogs.h"
 #include "SqlWaitCursor.h"
 
@@ -13,6 +15,9 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -73,6 +78,9 @@ private slots:
     void fontSubstitutions();
 
     void mainWindowBox();
+
+    void paintedWaitKeepsLoopRunning();
+    void paintedWaitRethrows();
 };
 
 void TestPlatformUi::guardedShowsStandardError_data()
@@ -258,6 +266,36 @@ void TestPlatformUi::mainWindowBox()
 
     main.showMaximized();
     QTRY_VERIFY(::mainWindowBox(&main).maximised);
+}
+
+void TestPlatformUi::paintedWaitKeepsLoopRunning()
+{
+    // The job waits until this thread's timer has fired: a job run on this
+    // thread, or a loop that does not run meanwhile, would never end.
+    QSemaphore timerFired;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, [&] { timerFired.release(); });
+    QThread *jobThread = nullptr;
+    bool fired = false;
+    runKeepingPainted([&] {
+        jobThread = QThread::currentThread();
+        QMetaObject::invokeMethod(&timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        fired = timerFired.tryAcquire(1, 10000);
+    });
+    QVERIFY(fired);
+    QVERIFY(jobThread != QThread::currentThread());
+}
+
+void TestPlatformUi::paintedWaitRethrows()
+{
+    bool caught = false;
+    try {
+        runKeepingPainted([] { throw UserError(QStringLiteral("기한이 지났습니다.")); });
+    } catch (const UserError &e) {
+        caught = e.message() == QStringLiteral("기한이 지났습니다.");
+    }
+    QVERIFY(caught);
 }
 
 int main(int argc, char **argv)
