@@ -1,19 +1,64 @@
 #include "LedgerStore.h"
 
 #include "BalanceWriter.h"
+#include "FirebirdRows.h"
 #include "RowModel.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
+#include <vector>
 
 namespace Ledger {
 
 namespace {
 
 // A sum of the scratch query's first row; NULL (no line) counts as 0.
-Currency sumAt(const QSqlQuery &query, int column)
+double sumAt(const QSqlQuery &query, int column)
 {
     const QVariant value = query.value(column);
-    return value.isNull() ? 0 : ToCurrency(value.toDouble());
+    return value.isNull() ? 0 : value.toDouble();
+}
+
+// Adds whole numbers as doubles, which is exact in any order as long as
+// the magnitudes stay below 2^53: then a sum equals the engine's own.
+class ExactSum
+{
+public:
+    void add(double value)
+    {
+        if (!std::isfinite(value) || std::trunc(value) != value)
+            m_exact = false;
+        m_magnitude += std::fabs(value);
+        m_sum += value;
+    }
+    std::optional<double> value() const
+    {
+        constexpr double kExactUpTo = 9007199254740992.0; // 2^53
+        if (!m_exact || !(m_magnitude < kExactUpTo))
+            return std::nullopt;
+        return m_sum;
+    }
+
+private:
+    double m_sum = 0;
+    double m_magnitude = 0;
+    bool m_exact = true;
+};
+
+// The list statement's filters, line by line: "수입" and "지출" take the
+// lines whose amount is not 0 (a NULL amount is no line of theirs),
+// anything else every line of an account other than 999 (NULL neither).
+bool passesFilter(int filter, const RangeLines::Line &line)
+{
+    switch (filter) {
+    case FilterIncome:
+        return !(line.nulls & RangeLines::IncomeNull) && line.income != 0;
+    case FilterExpense:
+        return !(line.nulls & RangeLines::ExpenseNull) && line.expense != 0;
+    default:
+        return !(line.nulls & RangeLines::CodeNull) && line.code != 999;
+    }
 }
 
 } // namespace
@@ -66,7 +111,7 @@ StoredDates storedDates()
     return {query.value(0).toString(), query.value(1).toString()};
 }
 
-Currency wholeBalance()
+double wholeBalance()
 {
     QSqlQuery query = dMf->openQTmp(QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK"));
     query.next();
@@ -88,19 +133,212 @@ bool recalculate(const QString &from, const QString &to)
 {
     WriteOptions options;
     options.waitCursor = false;
+    BalancedWrite write;
+    write.from = from;
+    write.to = to;
     return dMf->writeOnAttachment(WriteKind::Recalculation, [&](isc_db_handle db) {
-        writeBalanced(db, nullptr, from, to);
+        writeBalanced(db, write);
         return 0;
     }, options).ok;
 }
 
+namespace {
+
+// The parts of the write's range outside the range the list holds.
+std::vector<Statement> outsideParts(const ListShape &held, const DateRange &range, const QString &changedKey)
+{
+    std::vector<Statement> parts;
+    const RangeParts split = splitRange(range, held.range);
+    for (const std::optional<DateSpan> &span : {split.before, split.after}) {
+        if (span)
+            parts.push_back(partStatement(held.filter, *span, changedKey));
+    }
+    return parts;
+}
+
+} // namespace
+
 WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
-                       WriteOptions options)
+                       WriteOptions options, ListUpdate *update)
 {
     const BoundSql change = bindValues(sql, values);
-    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) {
-        return writeBalanced(db, &change, range.from, range.to);
-    }, options);
+    BalancedWrite write;
+    write.change = &change;
+    write.from = range.from;
+    write.to = range.to;
+    std::function<void(isc_db_handle)> beside;
+    if (update) {
+        write.changedKey = update->changedKey;
+        write.lines = &update->lines;
+        write.heldFrom = update->held.range.from;
+        write.heldTo = update->held.range.to;
+        update->outsideRead = false;
+        const std::vector<Statement> parts = outsideParts(update->held, range, update->changedKey);
+        beside = [update, parts](isc_db_handle db) {
+            try {
+                for (const Statement &part : parts)
+                    fetchRows(*update->outside, db, part.sql, SqlValues(part.bindings));
+                update->outsideRead = true;
+            } catch (...) {
+                // The list is then loaded as it always was.
+            }
+        };
+    }
+    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) { return writeBalanced(db, write); }, options, beside);
+}
+
+bool isRangeList(const ListShape &shape)
+{
+    if (shape.filter == FilterBadDates)
+        return false;
+    try {
+        return IsDateRange(u'.', shape.range.from, shape.range.to);
+    } catch (const PlatformError &) {
+        return false;
+    }
+}
+
+QHash<qint32, QByteArray> accountNamesByCode()
+{
+    QHash<qint32, QByteArray> names;
+    QSqlQuery query = dMf->openQTmp(QStringLiteral("select CD2, GNAME from ACCOUNT"));
+    while (query.next()) {
+        if (!query.value(1).isNull())
+            names.insert(query.value(0).toInt(), query.value(1).toString().toUtf8());
+    }
+    return names;
+}
+
+bool updateLines(RowModel &model, const ListShape &shape, ListUpdate &update,
+                 const QHash<qint32, QByteArray> &accountNames)
+{
+    const int day = model.columnIndex(QStringLiteral("IDAY"));
+    const int description = model.columnIndex(QStringLiteral("JKYU"));
+    const int income = model.columnIndex(QStringLiteral("INMONY"));
+    const int expense = model.columnIndex(QStringLiteral("OTMONY"));
+    const int balance = model.columnIndex(QStringLiteral("SMMONY"));
+    const int account = model.columnIndex(QStringLiteral("GNAME"));
+    const int remark = model.columnIndex(QStringLiteral("ETC"));
+    const int key = model.columnIndex(QStringLiteral("JPNO"));
+    const int code = model.columnIndex(QStringLiteral("GCD2"));
+    if (!model.isOpen() || !update.outsideRead || !update.outside
+        || std::min({day, description, income, expense, balance, account, remark, key, code}) < 0)
+        return false;
+    RowModel outside;
+    outside.install(std::move(*update.outside));
+    update.outside.reset();
+
+    // Where a listed line's other values come from: a row the list held
+    // or one read beside the write, in the balance's order. The held rows
+    // of the changed key are gone or read again.
+    struct Source {
+        const RowModel *model;
+        std::vector<int> rows;
+        size_t next = 0;
+    };
+    const QByteArray changedKey = update.changedKey.toUtf8();
+    Source held{&model, {}};
+    held.rows.reserve(size_t(model.rowCount()));
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const int row = update.held.ascending ? i : model.rowCount() - 1 - i;
+        if (model.utf8(row, key) != std::string_view(changedKey.constData(), size_t(changedKey.size())))
+            held.rows.push_back(row);
+    }
+    Source read{&outside, {}};
+    for (int row = 0; row < outside.rowCount(); ++row)
+        read.rows.push_back(row);
+
+    const auto sameNumber = [](const RowModel &m, int row, int column, bool isNull, double value) {
+        return m.isNull(row, column) ? isNull : !isNull && m.number(row, column) == value;
+    };
+    struct Listed {
+        const RangeLines::Line *line;
+        const RowModel *from; // null for a changed line
+        int row;
+    };
+    const RangeLines &lines = update.lines;
+    std::vector<Listed> listed;
+    listed.reserve(lines.lines().size());
+    for (const RangeLines::Line &line : lines.lines()) {
+        if (!passesFilter(shape.filter, line))
+            continue;
+        if (line.kind == RangeLines::Changed) {
+            listed.push_back({&line, nullptr, -1});
+            continue;
+        }
+        Source &source = line.kind == RangeLines::Held ? held : read;
+        if (source.next == source.rows.size())
+            return false;
+        const int row = source.rows[source.next++];
+        if (!sameNumber(*source.model, row, income, line.nulls & RangeLines::IncomeNull, line.income)
+            || !sameNumber(*source.model, row, expense, line.nulls & RangeLines::ExpenseNull, line.expense)
+            || !sameNumber(*source.model, row, code, line.nulls & RangeLines::CodeNull, line.code))
+            return false;
+        listed.push_back({&line, source.model, row});
+    }
+    if (held.next != held.rows.size() || read.next != read.rows.size())
+        return false;
+
+    RowModel::Builder builder(model);
+    const auto appendBytes = [&builder](int column, std::string_view bytes) {
+        builder.appendText(column, bytes.data(), qsizetype(bytes.size()));
+    };
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const Listed &l = shape.ascending ? listed[i] : listed[listed.size() - 1 - i];
+        if (l.from) {
+            for (const int column : {day, key, income, expense, code, description, remark, account})
+                builder.appendCopy(column, *l.from, l.row);
+        } else {
+            const RangeLines::Line &line = *l.line;
+            appendBytes(day, lines.day(line));
+            appendBytes(key, lines.key(line));
+            const auto appendOrNull = [&](int column, quint8 null, const auto &append) {
+                if (line.nulls & null)
+                    builder.appendNull(column);
+                else
+                    append();
+            };
+            appendOrNull(income, RangeLines::IncomeNull, [&] { builder.appendDouble(income, line.income); });
+            appendOrNull(expense, RangeLines::ExpenseNull, [&] { builder.appendDouble(expense, line.expense); });
+            appendOrNull(code, RangeLines::CodeNull, [&] { builder.appendInteger(code, line.code); });
+            appendOrNull(description, RangeLines::DescriptionNull,
+                         [&] { appendBytes(description, lines.description(line)); });
+            appendOrNull(remark, RangeLines::RemarkNull, [&] { appendBytes(remark, lines.remark(line)); });
+            const auto name = (line.nulls & RangeLines::CodeNull) ? accountNames.cend() : accountNames.constFind(line.code);
+            if (name == accountNames.cend())
+                builder.appendNull(account);
+            else
+                builder.appendText(account, name->constData(), name->size());
+        }
+        builder.appendDouble(balance, l.line->balance);
+        builder.endRow();
+    }
+    model.install(std::move(builder));
+    return true;
+}
+
+std::optional<RangeSums> rangeSumsOf(const RangeLines &lines)
+{
+    ExactSum income;
+    ExactSum expense;
+    for (const RangeLines::Line &line : lines.lines()) {
+        if (!(line.nulls & RangeLines::IncomeNull))
+            income.add(line.income);
+        if (!(line.nulls & RangeLines::ExpenseNull))
+            expense.add(line.expense);
+    }
+    if (!income.value() || !expense.value())
+        return std::nullopt;
+    return RangeSums{*income.value(), *expense.value()};
+}
+
+std::optional<double> wholeBalanceAfter(double before, const RangeLines &lines)
+{
+    ExactSum whole;
+    whole.add(before);
+    whole.add(lines.changedAfter.value);
+    whole.add(-lines.changedBefore.value);
+    return whole.value();
 }
 
 } // namespace Ledger

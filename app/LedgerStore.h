@@ -3,12 +3,16 @@
 // the whole ledger, the account title pick list, and the running-balance
 // recalculation, on the data module's connections. Every value is bound.
 
+#include "BalanceWriter.h"
 #include "LedgerLogic.h"
+#include "RowModel.h"
 #include "dMdul.h"
 
+#include <QHash>
 #include <QStringList>
 
-class RowModel;
+#include <memory>
+#include <optional>
 
 namespace Ledger {
 
@@ -20,9 +24,10 @@ void defineColumns(RowModel &model);
 // failure the model is left closed and empty and PlatformError is thrown.
 void loadLines(RowModel &model, const Statement &statement);
 
+// Sums as the engine gives them; a NULL sum (no line) counts as 0.
 struct RangeSums {
-    Currency income = 0;
-    Currency expense = 0;
+    double income = 0;
+    double expense = 0;
 };
 // Income and expense of the lines dated from .. to, compared as text, of
 // every account and whatever the filter.
@@ -33,8 +38,9 @@ struct StoredDates {
     QString latest;
 };
 StoredDates storedDates();
-// Income less expense of the whole ledger.
-Currency wholeBalance();
+// Income less expense of the whole ledger, as the engine sums it (0 for
+// an empty ledger).
+double wholeBalance();
 
 // The account titles of the pick list, in display order (through the
 // data module's small list).
@@ -46,11 +52,58 @@ QStringList accountTitles();
 // (connecting, starting the transaction) throws PlatformError.
 bool recalculate(const QString &from, const QString &to);
 
+// What a ledger list shows: its filter, order and range, as
+// LoadLedgerList loads it.
+struct ListShape {
+    int filter = FilterAll;
+    bool ascending = false;
+    DateRange range;
+};
+
+// Whether a list of that shape is the lines of a date range (the filter
+// is not "수정" and the range is a valid one), which a write can bring up
+// to date. Never raises.
+bool isRangeList(const ListShape &shape);
+
+// A list brought up to date by a write rather than loaded again. The
+// write reads the lines of its range once for their balances, in the
+// balance's order; beside it, the list's lines dated outside the range the
+// list holds are read on the list connection, the texts of the changed
+// lines with the write.
+struct ListUpdate {
+    QString changedKey; // key of the lines the change inserts, updates or deletes
+    ListShape held;     // the list as it was loaded
+    RangeLines lines;   // filled by the write
+    // The lines of the write's range outside held.range that pass the
+    // filter, other than the changed ones, in the balance's order: read
+    // beside the write into rows of the list's columns.
+    std::unique_ptr<RowModel::Builder> outside;
+    bool outsideRead = false;
+};
+
 // A change of ledger lines (insert, update or delete) and the rewrite of
 // the running balance of the range, as one transaction by the data
 // module's write pattern: either both are stored or neither, and a failure
-// shows the message of the write's kind.
+// shows the message of the write's kind. The database work runs while the
+// windows keep painting. With update, the range's lines are handed back.
 WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
-                       WriteOptions options = {});
+                       WriteOptions options = {}, ListUpdate *update = nullptr);
+
+// Account titles by code, as the list's join finds them.
+QHash<qint32, QByteArray> accountNamesByCode();
+
+// Makes model the list of shape (its range the write's range) from a
+// write's lines, the rows the model held and those read beside the write,
+// exactly as loading it would. False, with the model untouched, when they
+// do not agree with one another (the list must then be loaded).
+bool updateLines(RowModel &model, const ListShape &shape, ListUpdate &update,
+                 const QHash<qint32, QByteArray> &accountNames);
+
+// The range's sums from a write's lines, when the engine's own sums are
+// sure to be the same (every amount a whole number).
+std::optional<RangeSums> rangeSumsOf(const RangeLines &lines);
+// The whole-ledger balance after a write from the one before it, when the
+// engine's own sum is sure to be the same.
+std::optional<double> wholeBalanceAfter(double before, const RangeLines &lines);
 
 } // namespace Ledger

@@ -6,6 +6,7 @@
 #include "FirebirdLock.h"
 #include "FirebirdRows.h"
 #include "IniFile.h"
+#include "PaintedWait.h"
 #include "PlatformError.h"
 #include "ProgramFolder.h"
 #include "RowModel.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 TdMf *dMf = nullptr;
 
@@ -231,8 +233,19 @@ QSqlDatabase TdMf::iDatabase() const
     return QSqlDatabase::database(m_writeName, false);
 }
 
+// A write runs on a thread of its own while the event loop goes on: nothing
+// that the loop runs meanwhile (a timer, a socket, a deferred release) may
+// use the connections, whose client calls the engine serves one at a time
+// and whose Qt objects belong to this thread.
+void TdMf::ensureIdle() const
+{
+    if (m_writing)
+        throw DatabaseError(QStringLiteral("The database is busy with a write"));
+}
+
 QSqlQuery TdMf::QTmp()
 {
+    ensureIdle();
     connectWrite();
     QSqlQuery query(iDatabase());
     query.setForwardOnly(true);
@@ -268,6 +281,7 @@ int TdMf::execute(QSqlQuery &query, const QString &sql, const SqlValues &values)
 // long as the write lasts; the connection; no transaction left open.
 void TdMf::beginWrite(const WriteOptions &options, std::optional<SqlWaitCursor> &waitCursor)
 {
+    ensureIdle();
     if (options.waitCursor)
         waitCursor.emplace();
     if (options.connect)
@@ -282,18 +296,51 @@ void TdMf::beginWrite(const WriteOptions &options, std::optional<SqlWaitCursor> 
 
 isc_db_handle TdMf::writeAttachment()
 {
+    ensureIdle();
     connectWrite();
     return attachmentOf(iDatabase());
 }
 
 WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
-                                    WriteOptions options)
+                                    WriteOptions options, const std::function<void(isc_db_handle)> &beside)
 {
     std::optional<SqlWaitCursor> waitCursor;
     beginWrite(options, waitCursor);
     WriteResult result;
+    const isc_db_handle attachment = writeAttachment();
+    std::optional<ListUse> listUse;
+    isc_db_handle listAttachment = 0;
+    if (beside) {
+        // Without the list connection the write goes on alone: the read
+        // beside it is only a way to spare a later one.
+        try {
+            listUse.emplace(*this);
+            listAttachment = attachmentOf(QSqlDatabase::database(m_listName, false));
+        } catch (const PlatformError &) {
+            listUse.reset();
+        }
+    }
     try {
-        result.rowsAffected = body(writeAttachment());
+        // The windows keep painting while the engine works.
+        m_writing = true;
+        const struct Done {
+            bool &writing;
+            ~Done() { writing = false; }
+        } done{m_writing};
+        runKeepingPainted([&] {
+            std::thread besideThread;
+            if (listUse)
+                besideThread = std::thread(beside, listAttachment);
+            const struct Joined {
+                std::thread &thread;
+                ~Joined()
+                {
+                    if (thread.joinable())
+                        thread.join();
+                }
+            } joined{besideThread};
+            result.rowsAffected = body(attachment);
+        });
         result.ok = true;
     } catch (const BalanceWriteError &) {
         const WriteFailureMessage message = writeFailureMessage(kind);
@@ -354,12 +401,14 @@ void TdMf::loadFrom(QSqlDatabase db, RowModel &model, const QString &sql, const 
 
 void TdMf::openList(RowModel &model, const QString &sql, const SqlValues &values)
 {
+    ensureIdle();
     ListUse use(*this);
     loadFrom(QSqlDatabase::database(m_listName, false), model, sql, values);
 }
 
 void TdMf::openQuery(RowModel &model, const QString &sql, const SqlValues &values)
 {
+    ensureIdle();
     connectWrite();
     loadFrom(iDatabase(), model, sql, values);
 }

@@ -98,10 +98,16 @@ public:
     int execute(QSqlQuery &query, const QString &sql, const SqlValues &values = {});
     // The same pattern for a write that runs in a transaction of its own on
     // the write connection's attachment (the balance writer): body answers
-    // the rows changed. Its BalanceWriteError (rolled back) shows the
-    // kind's message; a PlatformError (nothing begun) goes to the caller.
+    // the rows changed. Body runs on a thread of its own while the windows
+    // keep painting (user input waits), so it may use nothing but the
+    // attachment; meanwhile every other use of the connections is refused.
+    // Its BalanceWriteError (rolled back) shows the kind's message; a
+    // PlatformError (nothing begun) goes to the caller.
+    // With beside, that runs at the same time on a thread of its own, on
+    // the list connection's attachment (a read, which must not throw).
     WriteResult writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
-                                  WriteOptions options = {});
+                                  WriteOptions options = {},
+                                  const std::function<void(isc_db_handle)> &beside = {});
     // The client library's handle of the write connection, connecting it
     // first when closed.
     isc_db_handle writeAttachment();
@@ -136,6 +142,7 @@ private:
     class ListUse;
 
     void open(QSqlDatabase db);
+    void ensureIdle() const;
     void beginWrite(const WriteOptions &options, std::optional<SqlWaitCursor> &waitCursor);
     void attachEngineSettings();
     void detachEngineSettings();
@@ -146,6 +153,7 @@ private:
     QString m_listName;
     QString m_target;
     bool m_inTransaction = false;
+    bool m_writing = false; // a write on the attachment is under way
     int m_openListQueries = 0;
     // Attached before the connections: see attachEngineSettings().
     isc_db_handle m_settingsAttachment = 0;

@@ -432,7 +432,7 @@ void TfInPut::OkBtn0Click()
     // one: a crash leaves both or neither.
     const WriteResult result = fSubunt
         ? fSubunt->writeAndRecalculate(kind, statement, values,
-                                       widenedRange(fSubunt->fAday, fSubunt->eAday, lineDate))
+                                       widenedRange(fSubunt->fAday, fSubunt->eAday, lineDate), KeyB)
         : dMf->write(kind, statement, values);
 
     // An edit whose line has gone meanwhile changed nothing: say so rather

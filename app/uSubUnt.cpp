@@ -340,21 +340,28 @@ void TfSubunt::AntGbnChange()
 
 void TfSubunt::LoadLedgerList()
 {
+    m_listed.reset();
     THAcunt->close();
-    const QString from = fAday->maskedText();
-    const QString to = eAday->maskedText();
-    Ledger::loadLines(*THAcunt, Ledger::listStatement(AntGbn->currentIndex(), IndexA->isChecked(), from, to));
+    const Ledger::ListShape shape{AntGbn->currentIndex(), IndexA->isChecked(), {fAday->maskedText(), eAday->maskedText()}};
+    Ledger::loadLines(*THAcunt, Ledger::listStatement(shape.filter, shape.ascending, shape.range.from, shape.range.to));
+    m_listed = shape;
+    const Ledger::RangeSums sums = Ledger::rangeSums(shape.range.from, shape.range.to);
+    m_wholeBalance.reset();
+    m_wholeBalance = Ledger::wholeBalance();
+    showSums(sums, *m_wholeBalance);
+    GrdhAunt->setFocus();
+}
 
-    const Ledger::RangeSums sums = Ledger::rangeSums(from, to);
+void TfSubunt::showSums(const Ledger::RangeSums &sums, double wholeBalance)
+{
     const Ledger::GaugeValues gauges = Ledger::gaugeValues(sums.income, sums.expense);
     Gauge1->setMaxValue(gauges.maximum);
     Gauge2->setMaxValue(gauges.maximum);
     Gauge1->setProgress(gauges.income);
     Gauge2->setProgress(gauges.expense);
 
-    JanMny->setText(FormatMoney(15, Ledger::wholeBalance()));
+    JanMny->setText(FormatMoney(15, ToCurrency(wholeBalance)));
     JanMny->adjustSize();
-    GrdhAunt->setFocus();
 }
 
 void TfSubunt::rCalBtnClick()
@@ -367,20 +374,56 @@ void TfSubunt::rCalBtnClick()
 }
 
 WriteResult TfSubunt::writeAndRecalculate(WriteKind kind, const QString &sql, const SqlValues &values,
-                                          const Ledger::DateRange &range, WriteOptions options)
+                                          const Ledger::DateRange &range, const QString &changedKey,
+                                          WriteOptions options)
 {
     WaitWindow wait(kRecalcColour, kRecalcText);
-    const WriteResult result = Ledger::writeLines(kind, sql, values, range, options);
+    // A list of a date range is brought up to date by the write itself: it
+    // reads the lines of the range anyway, and hands them back with their
+    // new balances, the texts only of those the list does not hold.
+    std::optional<Ledger::ListUpdate> update;
+    if (m_listed && m_wholeBalance && Ledger::isRangeList(*m_listed)) {
+        update.emplace();
+        update->changedKey = changedKey;
+        update->held = *m_listed;
+        update->outside = std::make_unique<RowModel::Builder>(*THAcunt);
+    }
+    const WriteResult result = Ledger::writeLines(kind, sql, values, range, options, update ? &*update : nullptr);
     guarded([&] {
-        if (result.ok && result.rowsAffected > 0) {
+        if (!result.ok) {
+            Ledger::recalculate(fAday->maskedText(), eAday->maskedText());
+            LoadLedgerList();
+            return;
+        }
+        if (result.rowsAffected > 0) {
             fAday->setMaskedText(range.from);
             eAday->setMaskedText(range.to);
-        } else if (!result.ok) {
-            Ledger::recalculate(fAday->maskedText(), eAday->maskedText());
         }
-        LoadLedgerList();
+        if (!(update && result.rowsAffected > 0 && showUpdatedList(*update)))
+            LoadLedgerList();
     });
     return result;
+}
+
+bool TfSubunt::showUpdatedList(Ledger::ListUpdate &update)
+{
+    const Ledger::ListShape shape{AntGbn->currentIndex(), IndexA->isChecked(), {fAday->maskedText(), eAday->maskedText()}};
+    if (!Ledger::isRangeList(shape) || shape.filter != m_listed->filter || shape.ascending != m_listed->ascending)
+        return false;
+    const bool needNames = std::any_of(update.lines.lines().begin(), update.lines.lines().end(),
+                                       [](const RangeLines::Line &line) { return line.kind == RangeLines::Changed; });
+    if (!Ledger::updateLines(*THAcunt, shape, update, needNames ? Ledger::accountNamesByCode() : QHash<qint32, QByteArray>()))
+        return false;
+    m_listed = shape;
+    // The sums as the engine would give them, where that is sure, else
+    // from the engine.
+    const std::optional<Ledger::RangeSums> sums = Ledger::rangeSumsOf(update.lines);
+    const std::optional<double> whole = Ledger::wholeBalanceAfter(*m_wholeBalance, update.lines);
+    m_wholeBalance.reset();
+    m_wholeBalance = whole ? *whole : Ledger::wholeBalance();
+    showSums(sums ? *sums : Ledger::rangeSums(shape.range.from, shape.range.to), *m_wholeBalance);
+    GrdhAunt->setFocus();
+    return true;
 }
 
 void TfSubunt::fAdayExit(MaskEdit *edit)

@@ -8,10 +8,12 @@
 // (new, edit, delete, calculator, keys) are in uSubUntCommands.cpp, the
 // analysis opener in uDetail.cpp.
 
-#include "LedgerLogic.h"
+#include "LedgerStore.h"
 #include "dMdul.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class MaskEdit;
 class QComboBox;
@@ -104,15 +106,18 @@ public:
     // Recalculates the stored running balance of the range and reloads the
     // list; reports its own failures, so callers go on with their locate.
     void rCalBtnClick();
-    // A change of ledger lines written as one transaction with the
-    // recalculation of range (the list's range, or one widened to take in
-    // a saved line), then the reload. When the change changed rows the
-    // list takes that range. A failed change keeps nothing, shows its
-    // message, and the list's range is recalculated and reloaded all the
-    // same. A failure before the write (no connection) goes to the caller;
-    // one of the reload is reported here.
+    // A change of the lines keyed changedKey written as one transaction
+    // with the recalculation of range (the list's range, or one widened to
+    // take in a saved line), then the list shown again. When the change
+    // changed rows the list takes that range; it is brought up to date
+    // from what the write read and computed, and loaded again only where
+    // that cannot be (the same list either way). A failed change keeps
+    // nothing, shows its message, and the list's range is recalculated and
+    // reloaded all the same. A failure before the write (no connection)
+    // goes to the caller; one of the reload is reported here.
     WriteResult writeAndRecalculate(WriteKind kind, const QString &sql, const SqlValues &values,
-                                    const Ledger::DateRange &range, WriteOptions options = {});
+                                    const Ledger::DateRange &range, const QString &changedKey,
+                                    WriteOptions options = {});
     void ExitBtn0Click();
 
     // Ledger-line commands (uSubUntCommands.cpp)
@@ -162,6 +167,11 @@ private:
     // Sizes the ledger grid's description column for a grid that may take
     // at most room pixels, and answers the grid's width.
     int fitLedgerGrid(int room);
+    // The gauges and the whole-ledger balance label.
+    void showSums(const Ledger::RangeSums &sums, double wholeBalance);
+    // The list after a write from what the write read; false when it
+    // cannot be, with nothing changed.
+    bool showUpdatedList(Ledger::ListUpdate &update);
     void fAdayExit(MaskEdit *edit);
     void fAdayKeyPress(MaskEdit *edit);
     // The grid's current row follows the list's cursor, and the other way.
@@ -172,6 +182,10 @@ private:
     void page1Show();
     void openContact(bool newContact);
     bool m_shown = false;
+    // The shape of the list as last loaded or brought up to date, and the
+    // whole-ledger balance as last summed; unknown after a failed load.
+    std::optional<Ledger::ListShape> m_listed;
+    std::optional<double> m_wholeBalance;
 };
 
 // What could not be done, for databaseFault() (Guard.h).

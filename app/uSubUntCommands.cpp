@@ -117,7 +117,8 @@ void TfSubunt::DelBtn0Click()
         WriteOptions options;
         options.waitCursor = false;
         writeAndRecalculate(WriteKind::Delete, QStringLiteral("Delete from ACNTBOOK\nwhere JPNO=:JPNO"),
-                            {{QStringLiteral("JPNO"), KeyA}}, {fAday->maskedText(), eAday->maskedText()}, options);
+                            {{QStringLiteral("JPNO"), KeyA}}, {fAday->maskedText(), eAday->maskedText()}, KeyA,
+                            options);
         LocateInClientData(*THAcunt, QStringLiteral("JPNO"), KeyB);
     });
 }

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 #include <new>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,16 +27,7 @@ void reach(WriteStage stage)
         observer()(stage);
 }
 
-// The lines of the range in the order the balance runs: their record keys,
-// amounts and stored balances. Lines of one date and key come in the
-// order of their records, as the index keeps them.
 using RecordKey = std::array<char, 8>;
-
-struct RangeLines {
-    std::vector<RecordKey> keys;
-    std::vector<Ledger::Amounts> amounts;
-    std::vector<std::optional<double>> stored;
-};
 
 using FirebirdClient::pointAt;
 
@@ -53,72 +45,266 @@ void pointAt(XSQLVAR &var, RecordKey *key, short *indicator)
 // than the engine's own reading does.
 constexpr int kLinesPerRow = 16;
 
-// Reads the range in the balance's order and hands over kLinesPerRow lines
-// per row, N of them filled; each line as its key Kn, amounts In and On and
-// stored balance Sn.
-QString rangeRead()
+// The values of one line in a row of the range read, in this order: the
+// record key, income, expense and stored balance, and for the list the
+// account code.
+constexpr int kBalanceValues = 4;
+constexpr int kListValues = 5;
+const char *const kValueNames[kListValues] = {"K", "I", "O", "S", "G"};
+const char *const kValueTypes[kListValues] = {"char(8) character set octets", "double precision", "double precision",
+                                              "double precision", "integer"};
+
+// A span of the range read with one cursor, its lines of one kind.
+struct ReadPart {
+    Ledger::DateSpan span;
+    RangeLines::Kind kind;
+};
+
+// The spans the range is read in, in the balance's order: for the list
+// the parts before, within and after the range the caller holds, so that
+// each line's kind follows from its part.
+std::vector<ReadPart> readParts(const BalancedWrite &write)
 {
-    QString returns = QStringLiteral("N integer");
-    QString fetches;
-    for (int i = 0; i < kLinesPerRow; ++i) {
-        returns += QStringLiteral(",\n  K%1 char(8) character set octets, I%1 double precision,"
-                                  " O%1 double precision, S%1 double precision")
-                       .arg(i);
-        fetches += QStringLiteral("    fetch lines into :K%1, :I%1, :O%1, :S%1;\n"
-                                  "    if (row_count = 0) then begin if (N > 0) then suspend; leave; end\n"
-                                  "    N = %2;\n")
-                       .arg(i)
-                       .arg(i + 1);
-    }
-    return QStringLiteral("execute block (F type of column ACNTBOOK.IDAY = ?, T type of column ACNTBOOK.IDAY = ?)\n"
-                          "returns (%1)\n"
-                          "as\n"
-                          "declare lines cursor for (select RDB$DB_KEY as RECORD_KEY, INMONY, OTMONY, SMMONY\n"
-                          "  from ACNTBOOK where IDAY between :F and :T order by IDAY, JPNO);\n"
-                          "begin\n"
-                          "  open lines;\n"
-                          "  while (1 = 1) do\n"
-                          "  begin\n"
-                          "    N = 0;\n"
-                          "%2"
-                          "    suspend;\n"
-                          "  end\n"
-                          "  close lines;\n"
-                          "end")
-        .arg(returns, fetches);
+    const Ledger::DateRange range{write.from, write.to};
+    if (!write.lines || (write.heldFrom.isEmpty() && write.heldTo.isEmpty()))
+        return {{{{range.from, true}, {range.to, true}}, RangeLines::Outside}};
+    const Ledger::RangeParts split = Ledger::splitRange(range, {write.heldFrom, write.heldTo});
+    std::vector<ReadPart> parts;
+    if (split.before)
+        parts.push_back({*split.before, RangeLines::Outside});
+    if (split.within)
+        parts.push_back({*split.within, RangeLines::Held});
+    if (split.after)
+        parts.push_back({*split.after, RangeLines::Outside});
+    return parts;
 }
 
-RangeLines readRange(Transaction &transaction, const QString &from, const QString &to)
+// Reads the parts in the balance's order and hands over kLinesPerRow lines
+// per row of one part, N of them filled, the part's kind in P. Without the
+// list's values only the first four of each line.
+QString rangeRead(const std::vector<ReadPart> &parts, bool forList)
 {
-    constexpr int kVariables = 1 + 4 * kLinesPerRow;
-    Sqlda out = makeSqlda(kVariables);
-    Statement lines(transaction, rangeRead(), out.get());
-    qint64 filled = 0;
-    std::array<RecordKey, kLinesPerRow> keys{};
-    std::array<std::array<double, 3>, kLinesPerRow> values{};
-    std::array<short, kVariables> indicators{};
+    const int values = forList ? kListValues : kBalanceValues;
+    QString returns = QStringLiteral("N integer, P smallint");
+    QString into[kLinesPerRow];
     for (int i = 0; i < kLinesPerRow; ++i) {
-        XSQLVAR &key = out->sqlvar[1 + 4 * i];
-        if ((key.sqltype & ~1) != SQL_TEXT || key.sqllen != short(RecordKey().size()))
-            throw PlatformError(QStringLiteral("Unexpected record key"));
-        pointAt(key, &keys[i], &indicators[1 + 4 * i]);
-        for (int v = 0; v < 3; ++v)
-            pointAt(out->sqlvar[2 + 4 * i + v], &values[i][v], &indicators[2 + 4 * i + v]);
-    }
-    pointAt(out->sqlvar[0], &filled, &indicators[0]);
-    lines.execute({from, to});
-    RangeLines range;
-    while (lines.fetch(out.get())) {
-        for (int i = 0; i < filled; ++i) {
-            const short *null = &indicators[2 + 4 * i];
-            range.keys.push_back(keys[i]);
-            // An amount that is NULL counts as 0.
-            range.amounts.push_back({null[0] < 0 ? 0 : values[i][0], null[1] < 0 ? 0 : values[i][1]});
-            range.stored.push_back(null[2] < 0 ? std::nullopt : std::optional<double>(values[i][2]));
+        for (int v = 0; v < values; ++v) {
+            returns += QStringLiteral(",\n  %1%2 %3").arg(QLatin1String(kValueNames[v])).arg(i).arg(QLatin1String(kValueTypes[v]));
+            into[i] += QStringLiteral("%1:%2%3").arg(v ? QStringLiteral(", ") : QString()).arg(QLatin1String(kValueNames[v])).arg(i);
         }
     }
-    return range;
+    const QString columns = forList ? QStringLiteral("RDB$DB_KEY as RECORD_KEY, INMONY, OTMONY, SMMONY, GCD2")
+                                    : QStringLiteral("RDB$DB_KEY as RECORD_KEY, INMONY, OTMONY, SMMONY");
+    QString inputs;
+    QString cursors;
+    QString body;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const Ledger::DateSpan &span = parts[p].span;
+        inputs += QStringLiteral("%1L%2 type of column ACNTBOOK.IDAY = ?, H%2 type of column ACNTBOOK.IDAY = ?")
+                      .arg(p ? QStringLiteral(", ") : QString())
+                      .arg(p);
+        cursors += QStringLiteral("declare lines%1 cursor for (select %2\n"
+                                  "  from ACNTBOOK where IDAY %3 :L%1 and IDAY %4 :H%1 order by IDAY, JPNO);\n")
+                       .arg(p)
+                       .arg(columns, span.low.included ? QStringLiteral(">=") : QStringLiteral(">"),
+                            span.high.included ? QStringLiteral("<=") : QStringLiteral("<"));
+        QString fetches;
+        for (int i = 0; i < kLinesPerRow; ++i) {
+            fetches += QStringLiteral("    fetch lines%1 into %2;\n"
+                                      "    if (row_count = 0) then begin if (N > 0) then suspend; leave; end\n"
+                                      "    N = %3;\n")
+                           .arg(p)
+                           .arg(into[i])
+                           .arg(i + 1);
+        }
+        body += QStringLiteral("  P = %1;\n"
+                               "  open lines%2;\n"
+                               "  while (1 = 1) do\n"
+                               "  begin\n"
+                               "    N = 0;\n"
+                               "%3"
+                               "    suspend;\n"
+                               "  end\n"
+                               "  close lines%2;\n")
+                    .arg(int(parts[p].kind))
+                    .arg(p)
+                    .arg(fetches);
+    }
+    return QStringLiteral("execute block (%1)\nreturns (%2)\nas\n%3begin\n%4end").arg(inputs, returns, cursors, body);
 }
+
+std::string_view varyingAt(const XSQLVAR &var)
+{
+    unsigned short length = 0;
+    std::memcpy(&length, var.sqldata, sizeof length);
+    return std::string_view(var.sqldata + sizeof length, length);
+}
+
+quint16 textLength(std::string_view text)
+{
+    if (text.size() > std::numeric_limits<quint16>::max())
+        throw PlatformError(QStringLiteral("Unexpected text length"));
+    return quint16(text.size());
+}
+
+} // namespace
+
+// Reads the lines of a range into RangeLines, with their record keys.
+class RangeReader
+{
+public:
+    static void read(Transaction &transaction, const BalancedWrite &write, RangeLines &range,
+                     std::vector<RecordKey> &keys);
+    // The texts of the changed lines of the range, by their record keys.
+    static void readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range,
+                            const std::vector<RecordKey> &keys);
+    // The balances now stored, in the lines' order.
+    static void settle(RangeLines &range, const std::vector<double> &balances)
+    {
+        for (size_t i = 0; i < range.m_lines.size(); ++i) {
+            range.m_lines[i].balance = balances[i];
+            range.m_lines[i].nulls &= quint8(~RangeLines::BalanceNull);
+        }
+    }
+};
+
+void RangeReader::read(Transaction &transaction, const BalancedWrite &write, RangeLines &range,
+                       std::vector<RecordKey> &keys)
+{
+    const bool forList = write.lines != nullptr;
+    const std::vector<ReadPart> parts = readParts(write);
+    if (parts.empty())
+        return;
+    const int values = forList ? kListValues : kBalanceValues;
+    constexpr int kHeader = 2;
+    const int variables = kHeader + values * kLinesPerRow;
+    Sqlda out = makeSqlda(variables);
+    Statement lines(transaction, rangeRead(parts, forList), out.get());
+    if (out->sqld != variables)
+        throw PlatformError(QStringLiteral("Unexpected range read"));
+    std::vector<short> indicators(static_cast<size_t>(variables));
+    // Numbers are taken as this program's types, the record keys as bytes.
+    std::vector<qint64> integers(static_cast<size_t>(variables));
+    std::vector<double> doubles(static_cast<size_t>(variables));
+    std::vector<RecordKey> rowKeys(static_cast<size_t>(kLinesPerRow));
+    qint64 filled = 0;
+    qint64 part = 0;
+    pointAt(out->sqlvar[0], &filled, &indicators[0]);
+    pointAt(out->sqlvar[1], &part, &indicators[1]);
+    for (int i = kHeader; i < variables; ++i) {
+        XSQLVAR &var = out->sqlvar[i];
+        const int value = (i - kHeader) % values;
+        short *indicator = &indicators[size_t(i)];
+        if (value == 0) {
+            if ((var.sqltype & ~1) != SQL_TEXT || var.sqllen != short(RecordKey().size()))
+                throw PlatformError(QStringLiteral("Unexpected record key"));
+            pointAt(var, &rowKeys[size_t((i - kHeader) / values)], indicator);
+        } else if (value <= 3) {
+            pointAt(var, &doubles[size_t(i)], indicator);
+        } else {
+            pointAt(var, &integers[size_t(i)], indicator);
+        }
+    }
+    QVariantList bounds;
+    for (const ReadPart &p : parts)
+        bounds << p.span.low.date << p.span.high.date;
+    lines.execute(bounds);
+    while (lines.fetch(out.get())) {
+        for (int i = 0; i < filled; ++i) {
+            const int first = kHeader + values * i;
+            const auto isNull = [&](int value) { return indicators[size_t(first + value)] < 0; };
+            keys.push_back(rowKeys[size_t(i)]);
+            RangeLines::Line line;
+            // An amount that is NULL counts as 0.
+            line.nulls = quint8((isNull(1) ? RangeLines::IncomeNull : 0) | (isNull(2) ? RangeLines::ExpenseNull : 0)
+                                | (isNull(3) ? RangeLines::BalanceNull : 0));
+            line.income = isNull(1) ? 0 : doubles[size_t(first + 1)];
+            line.expense = isNull(2) ? 0 : doubles[size_t(first + 2)];
+            line.balance = isNull(3) ? 0 : doubles[size_t(first + 3)];
+            line.kind = RangeLines::Kind(part);
+            if (forList) {
+                if (isNull(4))
+                    line.nulls |= RangeLines::CodeNull;
+                else
+                    line.code = qint32(integers[size_t(first + 4)]);
+            }
+            range.m_lines.push_back(line);
+        }
+    }
+}
+
+void RangeReader::readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range,
+                              const std::vector<RecordKey> &keys)
+{
+    Sqlda out = makeSqlda(5);
+    Statement lines(transaction, QStringLiteral("select RDB$DB_KEY, IDAY, JPNO, JKYU, ETC from ACNTBOOK where JPNO = ?"),
+                    out.get());
+    if (out->sqld != 5 || (out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(RecordKey().size()))
+        throw PlatformError(QStringLiteral("Unexpected changed lines"));
+    std::vector<short> indicators(5);
+    size_t size = 0;
+    std::vector<size_t> offsets(5);
+    for (int i = 0; i < 5; ++i) {
+        size = (size + 7) & ~size_t(7);
+        offsets[size_t(i)] = size;
+        size += size_t(out->sqlvar[i].sqllen) + 2;
+    }
+    std::vector<char> buffer(size);
+    for (int i = 0; i < 5; ++i) {
+        out->sqlvar[i].sqltype |= 1;
+        out->sqlvar[i].sqldata = buffer.data() + offsets[size_t(i)];
+        out->sqlvar[i].sqlind = &indicators[size_t(i)];
+    }
+    lines.execute({changedKey});
+    while (lines.fetch(out.get())) {
+        RecordKey key;
+        std::memcpy(key.data(), out->sqlvar[0].sqldata, key.size());
+        const auto at = std::find(keys.begin(), keys.end(), key);
+        if (at == keys.end())
+            continue; // dated outside the range
+        RangeLines::Line &line = range.m_lines[size_t(at - keys.begin())];
+        line.kind = RangeLines::Changed;
+        const auto text = [&](int value) {
+            return indicators[size_t(value)] < 0 ? std::string_view() : varyingAt(out->sqlvar[value]);
+        };
+        if (indicators[3] < 0)
+            line.nulls |= RangeLines::DescriptionNull;
+        if (indicators[4] < 0)
+            line.nulls |= RangeLines::RemarkNull;
+        line.textStart = quint32(range.m_bytes.size());
+        line.dayLength = textLength(text(1));
+        line.keyLength = textLength(text(2));
+        line.descriptionLength = textLength(text(3));
+        line.remarkLength = textLength(text(4));
+        for (int value = 1; value <= 4; ++value)
+            range.m_bytes.append(text(value));
+        if (range.m_bytes.size() > std::numeric_limits<quint32>::max())
+            throw PlatformError(QStringLiteral("Too much text in one range"));
+    }
+}
+
+std::string_view RangeLines::day(const Line &line) const
+{
+    return std::string_view(m_bytes).substr(line.textStart, line.dayLength);
+}
+
+std::string_view RangeLines::key(const Line &line) const
+{
+    return std::string_view(m_bytes).substr(line.textStart + line.dayLength, line.keyLength);
+}
+
+std::string_view RangeLines::description(const Line &line) const
+{
+    return std::string_view(m_bytes).substr(line.textStart + line.dayLength + line.keyLength, line.descriptionLength);
+}
+
+std::string_view RangeLines::remark(const Line &line) const
+{
+    return std::string_view(m_bytes).substr(
+        line.textStart + line.dayLength + line.keyLength + line.descriptionLength, line.remarkLength);
+}
+
+namespace {
 
 // A record key holds the relation's number in its first two bytes, the
 // highest byte of the record number in the third and its four lower bytes,
@@ -157,27 +343,27 @@ QString batchUpdate()
 // records lie in the table: the data pages change one after the other,
 // each in one stretch, instead of in date order, which dirties every page
 // again and again.
-void writeChanged(Transaction &transaction, const RangeLines &range, const std::vector<double> &balances)
+void writeChanged(Transaction &transaction, const std::vector<RecordKey> &keys,
+                  const std::vector<RangeLines::Line> &lines, const std::vector<double> &balances)
 {
     std::vector<size_t> changed;
     for (size_t i = 0; i < balances.size(); ++i) {
-        if (!range.stored[i] || *range.stored[i] != balances[i])
+        if ((lines[i].nulls & RangeLines::BalanceNull) || lines[i].balance != balances[i])
             changed.push_back(i);
     }
     if (changed.empty())
         return;
-    std::sort(changed.begin(), changed.end(), [&range](size_t a, size_t b) {
-        return recordNumber(range.keys[a]) < recordNumber(range.keys[b]);
-    });
+    std::sort(changed.begin(), changed.end(),
+              [&keys](size_t a, size_t b) { return recordNumber(keys[a]) < recordNumber(keys[b]); });
 
     Statement update(transaction, batchUpdate());
     Sqlda in = makeSqlda(2 * kBatch);
     update.describeInput(in.get());
-    std::array<RecordKey, kBatch> keys{};
+    std::array<RecordKey, kBatch> batchKeys{};
     std::array<double, kBatch> values{};
     std::array<short, 2 * kBatch> indicators{};
     for (size_t i = 0; i < size_t(kBatch); ++i) {
-        pointAt(in->sqlvar[2 * i], &keys[i], &indicators[2 * i]);
+        pointAt(in->sqlvar[2 * i], &batchKeys[i], &indicators[2 * i]);
         pointAt(in->sqlvar[2 * i + 1], &values[i], &indicators[2 * i + 1]);
     }
     for (size_t at = 0; at < changed.size(); at += kBatch) {
@@ -185,7 +371,7 @@ void writeChanged(Transaction &transaction, const RangeLines &range, const std::
             const bool used = at + i < changed.size();
             indicators[2 * i] = used ? 0 : -1;
             if (used) {
-                keys[i] = range.keys[changed[at + i]];
+                batchKeys[i] = keys[changed[at + i]];
                 values[i] = balances[changed[at + i]];
             }
         }
@@ -194,25 +380,50 @@ void writeChanged(Transaction &transaction, const RangeLines &range, const std::
     }
 }
 
+// A sum of income less expense, NULL when no line counts.
+RangeLines::Net netOf(Transaction &transaction, const QString &sql, const QVariant &value)
+{
+    Sqlda out = makeSqlda(1);
+    Statement sum(transaction, sql, out.get());
+    RangeLines::Net net;
+    short indicator = 0;
+    pointAt(out->sqlvar[0], &net.value, &indicator);
+    sum.execute({value});
+    net.isNull = !sum.fetch(out.get()) || indicator < 0;
+    if (net.isNull)
+        net.value = 0;
+    return net;
+}
+
 // Income less expense of the lines dated before from, as the balance the
 // range starts with; no line counts as 0.
 Currency openingBalance(Transaction &transaction, const QString &from)
 {
-    Sqlda out = makeSqlda(1);
-    Statement sum(transaction, QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK\nwhere IDAY < ?"), out.get());
-    double value = 0;
-    short indicator = 0;
-    pointAt(out->sqlvar[0], &value, &indicator);
-    sum.execute({from});
-    if (!sum.fetch(out.get()) || indicator < 0)
-        return 0;
-    return ToCurrency(value);
+    const RangeLines::Net net =
+        netOf(transaction, QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK\nwhere IDAY < ?"), from);
+    return net.isNull ? 0 : ToCurrency(net.value);
 }
 
-void rewrite(Transaction &transaction, Currency opening, const QString &from, const QString &to)
+RangeLines::Net changedNet(Transaction &transaction, const QString &key)
 {
-    const RangeLines range = readRange(transaction, from, to);
-    writeChanged(transaction, range, Ledger::runningBalances(opening, range.amounts));
+    return netOf(transaction, QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK where JPNO = ?"), key);
+}
+
+void rewrite(Transaction &transaction, Currency opening, const BalancedWrite &write)
+{
+    RangeLines own;
+    RangeLines &range = write.lines ? *write.lines : own;
+    std::vector<RecordKey> keys;
+    RangeReader::read(transaction, write, range, keys);
+    if (write.lines && !write.changedKey.isEmpty())
+        RangeReader::readChanged(transaction, write.changedKey, range, keys);
+    std::vector<Ledger::Amounts> amounts;
+    amounts.reserve(range.lines().size());
+    for (const RangeLines::Line &line : range.lines())
+        amounts.push_back({line.income, line.expense});
+    const std::vector<double> balances = Ledger::runningBalances(opening, amounts);
+    writeChanged(transaction, keys, range.lines(), balances);
+    RangeReader::settle(range, balances);
 }
 
 } // namespace
@@ -222,21 +433,26 @@ void setWriteObserver(std::function<void(WriteStage)> observer)
     ::observer() = std::move(observer);
 }
 
-int writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to)
+int writeBalanced(isc_db_handle db, const BalancedWrite &write)
 {
     Transaction transaction(db, Transaction::Mode::Write);
     // From here on the write is under way: any failure undoes all of it.
     int rowsChanged = 0;
     try {
-        if (change) {
-            Statement statement(transaction, change->text);
-            statement.execute(change->values);
+        const bool keyed = write.lines && !write.changedKey.isEmpty();
+        if (keyed)
+            write.lines->changedBefore = changedNet(transaction, write.changedKey);
+        if (write.change) {
+            Statement statement(transaction, write.change->text);
+            statement.execute(write.change->values);
             rowsChanged = statement.rowsChanged();
         }
         reach(WriteStage::Changed);
+        if (keyed)
+            write.lines->changedAfter = changedNet(transaction, write.changedKey);
         // Read after the change, which may move the balance before the range.
-        const Currency opening = openingBalance(transaction, from);
-        rewrite(transaction, opening, from, to);
+        const Currency opening = openingBalance(transaction, write.from);
+        rewrite(transaction, opening, write);
         reach(WriteStage::Rewritten);
         transaction.commit();
     } catch (const std::bad_alloc &) {
@@ -245,8 +461,5 @@ int writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from,
         throw BalanceWriteError(messageOf(e));
     }
     reach(WriteStage::Committed);
-    // The former version of every line rewritten stays behind until a read
-    // meets it: the reload that follows every write reads the whole ledger
-    // for its balance, in storage order, and drops them on the way.
     return rowsChanged;
 }

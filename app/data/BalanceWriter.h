@@ -10,6 +10,10 @@
 // and only those that differ are written back by record key in the order
 // the records lie in the table, so that each data page changes in one
 // stretch and is written about once.
+//
+// The lines read on the way, with their new balances, are what the ledger
+// list shows of the range afterwards: the writer hands them back, so that
+// the list need not read them again.
 
 #include "PlatformError.h"
 #include "SqlStatement.h"
@@ -18,6 +22,9 @@
 #include <ibase.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // A failure after the transaction began (the change, the balances or the
 // commit); nothing of the write was kept.
@@ -27,16 +34,88 @@ public:
     using PlatformError::PlatformError;
 };
 
-// Runs change (when given) and then gives every line with IDAY between from
-// and to (compared as text), in IDAY, JPNO order, the balance before from
-// plus its cumulated income less expense; one commit for all. The sums are
-// counts of ten-thousandths as Currency rounds them. A failure to start
-// throws PlatformError, any later one BalanceWriteError; either way nothing
-// is kept. Answers the rows the change inserted, updated or deleted.
-int writeBalanced(isc_db_handle db, const BoundSql *change, const QString &from, const QString &to);
+// The lines of a rewritten range in the order the balance runs (date, then
+// key, then record), each with the balance now stored, its amounts and
+// account code, and whether the caller holds it, reads it itself, or it
+// is one the change touched: only those come with their texts.
+class RangeLines
+{
+public:
+    enum Kind : quint8 {
+        Held,    // dated within the range the caller holds
+        Outside, // dated outside it
+        Changed, // keyed as the change's lines (with its texts)
+    };
+    enum Null : quint8 {
+        IncomeNull = 1,
+        ExpenseNull = 2,
+        CodeNull = 4,
+        DescriptionNull = 8,
+        RemarkNull = 16,
+        BalanceNull = 32, // only while the stored balance is read
+    };
+    struct Line {
+        double income = 0;
+        double expense = 0;
+        double balance = 0;
+        qint32 code = 0;
+        quint8 nulls = 0;
+        Kind kind = Outside;
+        quint32 textStart = 0; // day, key, description, remark back to back
+        quint16 dayLength = 0;
+        quint16 keyLength = 0;
+        quint16 descriptionLength = 0;
+        quint16 remarkLength = 0;
+    };
+
+    const std::vector<Line> &lines() const { return m_lines; }
+    // UTF-8 bytes of a line's texts.
+    std::string_view day(const Line &line) const;
+    std::string_view key(const Line &line) const;
+    std::string_view description(const Line &line) const;
+    std::string_view remark(const Line &line) const;
+
+    // Income less expense of the lines keyed as the change's key, before
+    // and after the change, as the engine sums them (NULL when no line
+    // counts).
+    struct Net {
+        bool isNull = true;
+        double value = 0;
+    };
+    Net changedBefore;
+    Net changedAfter;
+
+private:
+    friend class RangeReader;
+    std::vector<Line> m_lines;
+    std::string m_bytes;
+};
+
+// What a write does and what the caller wants back.
+struct BalancedWrite {
+    const BoundSql *change = nullptr; // the change of lines, if any
+    QString from;                     // the range whose balances are rewritten
+    QString to;
+    // The key of the lines the change inserts, updates or deletes.
+    QString changedKey;
+    // Filled with the range's lines when given; those dated heldFrom ..
+    // heldTo (empty: none) are held by the caller.
+    RangeLines *lines = nullptr;
+    QString heldFrom;
+    QString heldTo;
+};
+
+// Runs the change (when given) and then gives every line with IDAY between
+// from and to (compared as text), in IDAY, JPNO order, the balance before
+// from plus its cumulated income less expense; one commit for all. The sums
+// are counts of ten-thousandths as Currency rounds them; a sum beyond what
+// they hold fails the write. A failure to start throws PlatformError, any
+// later one BalanceWriteError; either way nothing is kept. Answers the rows
+// the change inserted, updated or deleted.
+int writeBalanced(isc_db_handle db, const BalancedWrite &write);
 
 // For tests: called at each stage of a write, in the order below, while
-// the write goes on; Rewriting after every call that wrote balances (up to
-// 32 of them).
+// the write goes on (on the thread that writes); Rewriting after every
+// call that wrote balances.
 enum class WriteStage { Changed, Rewriting, Rewritten, Committed };
 void setWriteObserver(std::function<void(WriteStage)> observer);

@@ -3,6 +3,7 @@
 #include "DateUnit.h"
 #include "PlatformError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ledger {
@@ -36,6 +37,21 @@ const QString kNotReserved = QStringLiteral("a.GCD2<>999");
 
 } // namespace
 
+namespace {
+
+QString filterLine(int filterIndex)
+{
+    switch (filterIndex) {
+    case FilterIncome: return QStringLiteral("a.INMONY<>0");
+    case FilterExpense: return QStringLiteral("a.OTMONY<>0");
+    default: return kNotReserved;
+    }
+}
+
+const QString kAscending = QStringLiteral("Order By a.iDay,a.JPNO");
+
+} // namespace
+
 Statement listStatement(int filterIndex, bool ascending, const QString &from, const QString &to)
 {
     Statement statement;
@@ -48,15 +64,42 @@ Statement listStatement(int filterIndex, bool ascending, const QString &from, co
     if (IsDateRange(u'.', from, to)) {
         lines << QStringLiteral("a.IDAY Between ? and ? and");
         statement.bindings << from << to;
-        switch (filterIndex) {
-        case FilterIncome: lines << QStringLiteral("a.INMONY<>0"); break;
-        case FilterExpense: lines << QStringLiteral("a.OTMONY<>0"); break;
-        default: lines << kNotReserved; break;
-        }
+        lines << filterLine(filterIndex);
     } else {
         lines << kNotReserved;
     }
-    lines << (ascending ? QStringLiteral("Order By a.iDay,a.JPNO") : QStringLiteral("Order By a.iDay desc,a.JPNO desc"));
+    lines << (ascending ? kAscending : QStringLiteral("Order By a.iDay desc,a.JPNO desc"));
+    statement.sql = lines.join(u'\n');
+    return statement;
+}
+
+RangeParts splitRange(const DateRange &range, const DateRange &held)
+{
+    RangeParts parts;
+    const DateBound from{range.from, true};
+    const DateBound to{range.to, true};
+    if (range.from < held.from)
+        parts.before = DateSpan{from, range.to < held.from ? to : DateBound{held.from, false}};
+    if (range.to > held.to)
+        parts.after = DateSpan{range.from > held.to ? from : DateBound{held.to, false}, to};
+    const DateBound low = range.from < held.from ? DateBound{held.from, true} : from;
+    const DateBound high = range.to > held.to ? DateBound{held.to, true} : to;
+    if (low.date <= high.date)
+        parts.within = DateSpan{low, high};
+    return parts;
+}
+
+Statement partStatement(int filterIndex, const DateSpan &span, const QString &excludedKey)
+{
+    Statement statement;
+    QStringList lines = kSelectLines;
+    lines << QStringLiteral("a.IDAY %1 ? and a.IDAY %2 ? and")
+                 .arg(span.low.included ? QStringLiteral(">=") : QStringLiteral(">"),
+                      span.high.included ? QStringLiteral("<=") : QStringLiteral("<"));
+    lines << QStringLiteral("a.JPNO is distinct from ? and");
+    lines << filterLine(filterIndex) << kAscending;
+    statement.bindings << span.low.date << span.high.date
+                       << (excludedKey.isNull() ? QVariant() : QVariant(excludedKey));
     statement.sql = lines.join(u'\n');
     return statement;
 }
@@ -82,19 +125,34 @@ DateRange defaultRange(const QString &earliest, const QString &latest, const QDa
             MonthEndText(today.toString(QStringLiteral("yyyy.MM")))};
 }
 
-GaugeValues gaugeValues(Currency income, Currency expense)
+GaugeValues gaugeValues(double income, double expense)
 {
     // Whole won, truncated; very large ranges are scaled down by 1000 so
     // that the bars keep their proportion within the gauge's range.
-    const Currency wonScale = 10000;
-    Currency total = income + expense;
-    const bool scaled = total >= Currency(1000000000) * wonScale;
-    const Currency divisor = scaled ? wonScale * 1000 : wonScale;
-    GaugeValues values;
-    values.maximum = total / divisor;
-    values.income = std::llabs(income / divisor);
-    values.expense = std::llabs(expense / divisor);
-    return values;
+    try {
+        // As the money type holds the sums; their total in 128 bits, since
+        // two sums near the limit do not fit 64.
+        const __int128 in = ToCurrency(income);
+        const __int128 out = ToCurrency(expense);
+        const __int128 total = in + out;
+        const __int128 wonScale = 10000;
+        const __int128 divisor = total >= 1000000000 * wonScale ? wonScale * 1000 : wonScale;
+        return {qint64(total / divisor), qint64(in / divisor < 0 ? -(in / divisor) : in / divisor),
+                qint64(out / divisor < 0 ? -(out / divisor) : out / divisor)};
+    } catch (const PlatformError &) {
+    }
+    // Sums beyond what a balance holds: scaled by 1000, and again until
+    // every value fits a gauge.
+    const long double in = income;
+    const long double out = expense;
+    const long double total = in + out;
+    if (!std::isfinite(total))
+        return {};
+    long double divisor = 1000;
+    while (std::max({std::fabs(in), std::fabs(out), std::fabs(total)}) / divisor >= 1e18L)
+        divisor *= 1000;
+    return {qint64(std::trunc(total / divisor)), qint64(std::fabs(std::trunc(in / divisor))),
+            qint64(std::fabs(std::trunc(out / divisor)))};
 }
 
 std::vector<double> runningBalances(Currency opening, const std::vector<Amounts> &lines)
@@ -104,9 +162,9 @@ std::vector<double> runningBalances(Currency opening, const std::vector<Amounts>
     Currency cumIn = 0;
     Currency cumOut = 0;
     for (const Amounts &line : lines) {
-        cumIn += ToCurrency(line.income);
-        cumOut += ToCurrency(line.expense);
-        balances.push_back(CurrencyToDouble(opening + cumIn - cumOut));
+        cumIn = AddCurrency(cumIn, ToCurrency(line.income));
+        cumOut = AddCurrency(cumOut, ToCurrency(line.expense));
+        balances.push_back(CurrencyToDouble(SubtractCurrency(AddCurrency(opening, cumIn), cumOut)));
     }
     return balances;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 namespace Ledger {
@@ -27,28 +28,56 @@ struct Statement {
 // blank (under any filter but "수정").
 Statement listStatement(int filterIndex, bool ascending, const QString &from, const QString &to);
 
-// The month text "yyyy.mm" that the default range starts in, from the
-// earliest and latest stored dates (empty when the table is empty).
-QString defaultRangeMonth(const QString &earliest, const QString &latest, const QDate &today);
-
 struct DateRange {
     QString from;
     QString to;
 };
+
+// One end of a span of dates, taken in or left out.
+struct DateBound {
+    QString date;
+    bool included = true;
+};
+struct DateSpan {
+    DateBound low;
+    DateBound high;
+};
+// A date range cut by another one (held, valid) into the spans before it,
+// within it and after it, each absent when empty; dates compare as texts
+// of one length (masked dates).
+struct RangeParts {
+    std::optional<DateSpan> before;
+    std::optional<DateSpan> within;
+    std::optional<DateSpan> after;
+};
+RangeParts splitRange(const DateRange &range, const DateRange &held);
+
+// The lines of the list statement (any filter but "수정") dated within a
+// span, other than those keyed excludedKey (none when it is null), in
+// ascending order.
+Statement partStatement(int filterIndex, const DateSpan &span, const QString &excludedKey);
+
+// The month text "yyyy.mm" that the default range starts in, from the
+// earliest and latest stored dates (empty when the table is empty).
+QString defaultRangeMonth(const QString &earliest, const QString &latest, const QDate &today);
+
 // From the first day of that month to the last day of the current month.
 DateRange defaultRange(const QString &earliest, const QString &latest, const QDate &today);
 
-// The values of the income and the expense gauge for the range's sums.
+// The values of the income and the expense gauge for the range's sums, as
+// the engine gives them (NULL counting as 0). Sums beyond what a balance
+// holds are scaled down further, so that the bars keep their proportion.
 struct GaugeValues {
     qint64 maximum = 0; // of both gauges
     qint64 income = 0;
     qint64 expense = 0;
 };
-GaugeValues gaugeValues(Currency income, Currency expense);
+GaugeValues gaugeValues(double income, double expense);
 
 // The stored running balance of each line of the range, in date-and-key
 // order, after the opening balance: the amounts enter the sums as rounded
-// ten-thousandths.
+// ten-thousandths. A sum beyond what a balance holds raises the overflow
+// error of ToCurrency.
 struct Amounts {
     double income = 0;
     double expense = 0;

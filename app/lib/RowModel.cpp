@@ -464,6 +464,16 @@ QVariant RowModel::value(int row, int column) const
     }
 }
 
+std::string_view RowModel::utf8(int row, int column) const
+{
+    if (!inRange(row, column))
+        return {};
+    const Column &c = m_storage->columns[size_t(column)];
+    if (!c.isText() || c.isNullAt(row))
+        return {};
+    return c.textAt(row);
+}
+
 void RowModel::setCurrentRow(int row)
 {
     if (row < 0 || row >= m_rowCount || row == m_currentRow)
@@ -607,6 +617,11 @@ int RowModel::Builder::columnIndex(const QString &name) const
     return m_storage->indexOf(name);
 }
 
+QString RowModel::Builder::columnName(int column) const
+{
+    return m_storage->columns.at(size_t(column)).name;
+}
+
 RowModel::ColumnType RowModel::Builder::columnType(int column) const
 {
     return m_storage->columns.at(size_t(column)).type;
@@ -703,6 +718,34 @@ void RowModel::Builder::appendDouble(int index, double value)
     case ColumnType::Memo:
         appendText(index, doubleText(value));
         break;
+    case ColumnType::Calculated:
+        throw PlatformError(QStringLiteral("Field '%1' is calculated").arg(c.name));
+    }
+}
+
+void RowModel::Builder::appendCopy(int index, const RowModel &source, int row)
+{
+    const Column &c = column(index);
+    const Column *from = source.columnAt(index);
+    if (!from || from->type != c.type || row < 0 || row >= source.m_rowCount)
+        throw PlatformError(QStringLiteral("Field '%1' cannot be copied").arg(c.name));
+    if (from->isNullAt(row)) {
+        appendNull(index);
+        return;
+    }
+    switch (c.type) {
+    case ColumnType::Double:
+        appendDouble(index, from->doubles[size_t(row)]);
+        break;
+    case ColumnType::Integer:
+        appendInteger(index, from->integers[size_t(row)]);
+        break;
+    case ColumnType::String:
+    case ColumnType::Memo: {
+        const std::string_view bytes = from->textAt(row);
+        appendText(index, bytes.data(), qsizetype(bytes.size()));
+        break;
+    }
     case ColumnType::Calculated:
         throw PlatformError(QStringLiteral("Field '%1' is calculated").arg(c.name));
     }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class RowModel : public QAbstractTableModel
@@ -70,6 +71,9 @@ public:
     qint64 integer(int row, const QString &name) const;
     // The typed value (QString, qlonglong or double); invalid for NULL.
     QVariant value(int row, int column) const;
+    // The stored UTF-8 bytes of a text field; empty for NULL, for other
+    // columns and for rows out of range.
+    std::string_view utf8(int row, int column) const;
 
     // The cursor: -1 on an empty or closed list.
     int currentRow() const { return m_currentRow; }
@@ -107,6 +111,7 @@ public:
 
         int columnCount() const;
         int columnIndex(const QString &name) const;
+        QString columnName(int column) const;
         RowModel::ColumnType columnType(int column) const;
 
         void appendNull(int column);
@@ -114,6 +119,9 @@ public:
         void appendText(int column, QStringView text);
         void appendInteger(int column, qint64 value);
         void appendDouble(int column, double value);
+        // The value (or NULL) of a field of another model with the same
+        // columns, copied as it is stored.
+        void appendCopy(int column, const RowModel &source, int row);
         // Ends the row; throws when a stored column was left without a value.
         void endRow();
         int rowCount() const { return m_rows; }

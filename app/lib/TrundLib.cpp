@@ -294,6 +294,15 @@ QString phoneRest(const QString &digits, qsizetype separatorAt)
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void currencyOverflow()
+{
+    throw PlatformError(QStringLiteral("Floating point overflow"));
+}
+
+} // namespace
+
 Currency ToCurrency(double amount)
 {
     if (std::isnan(amount))
@@ -302,8 +311,24 @@ Currency ToCurrency(double amount)
     // 2^63 is exactly representable; everything from it on does not fit.
     constexpr double limit = 9223372036854775808.0;
     if (!(scaled < limit && scaled >= -limit))
-        throw PlatformError(QStringLiteral("Floating point overflow"));
+        currencyOverflow();
     return Currency(scaled);
+}
+
+Currency AddCurrency(Currency a, Currency b)
+{
+    Currency sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        currencyOverflow();
+    return sum;
+}
+
+Currency SubtractCurrency(Currency a, Currency b)
+{
+    Currency difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        currencyOverflow();
+    return difference;
 }
 
 double CurrencyToDouble(Currency value)

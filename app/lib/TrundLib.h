@@ -20,6 +20,10 @@ using Currency = qint64;
 // a value that does not fit.
 Currency ToCurrency(double amount);
 double CurrencyToDouble(Currency value);
+// a + b and a - b; raise the same error as ToCurrency when the result does
+// not fit.
+Currency AddCurrency(Currency a, Currency b);
+Currency SubtractCurrency(Currency a, Currency b);
 
 // Padding and alignment. Texts longer than the width are never cut.
 QString PadLeft(const QString &text, int width, QChar ch);

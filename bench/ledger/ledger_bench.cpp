@@ -515,7 +515,7 @@ int measure(const QString &zeroLedger)
     std::vector<double> saveTimes;
     for (int i = 0; i < kRuns; ++i) {
         saveTimes.push_back(timeMs([&] {
-            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(to), {from, to});
+            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(to), {from, to}, KeyB);
             LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
         }));
     }
@@ -564,7 +564,7 @@ int measure(const QString &zeroLedger)
     for (int i = 0; i < kRuns; ++i) {
         showMonth();
         backWidenedTimes.push_back(timeMs([&] {
-            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo});
+            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}, KeyB);
             LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
         }));
     }
@@ -598,7 +598,7 @@ int measure(const QString &zeroLedger)
                  {QStringLiteral("ETC"), window.THAcunt->text(row, QStringLiteral("ETC"))},
                  {QStringLiteral("GCD2"), window.THAcunt->integer(row, QStringLiteral("GCD2"))},
                  {QStringLiteral("KeyA"), KeyA}},
-                {from, to});
+                {from, to}, KeyA);
             LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
         }));
     }

@@ -114,23 +114,28 @@ void TestLedgerLogic::defaultRange()
 
 void TestLedgerLogic::gauges_data()
 {
-    QTest::addColumn<qint64>("income");  // whole won
-    QTest::addColumn<qint64>("expense");
+    QTest::addColumn<double>("income"); // the range's sums, in won
+    QTest::addColumn<double>("expense");
     QTest::addColumn<qint64>("maximum");
     QTest::addColumn<qint64>("incomeBar");
     QTest::addColumn<qint64>("expenseBar");
 
-    QTest::newRow("empty range") << 0LL << 0LL << 0LL << 0LL << 0LL;
-    QTest::newRow("just below a billion") << 600000000LL << 399999999LL << 999999999LL << 600000000LL << 399999999LL;
-    QTest::newRow("a billion is scaled") << 600000000LL << 400000000LL << 1000000LL << 600000LL << 400000LL;
-    QTest::newRow("beyond 32 bits") << 3000000000000LL << 1000000000000LL << 4000000000LL << 3000000000LL << 1000000000LL;
+    QTest::newRow("empty range") << 0.0 << 0.0 << 0LL << 0LL << 0LL;
+    QTest::newRow("just below a billion") << 600000000.0 << 399999999.0 << 999999999LL << 600000000LL << 399999999LL;
+    QTest::newRow("a billion is scaled") << 600000000.0 << 400000000.0 << 1000000LL << 600000LL << 400000LL;
+    QTest::newRow("beyond 32 bits") << 3e12 << 1e12 << 4000000000LL << 3000000000LL << 1000000000LL;
+    QTest::newRow("parts truncated") << 1999.9999 << 0.5 << 2000LL << 1999LL << 0LL;
+    // Each sum fits a balance, their total does not.
+    QTest::newRow("total beyond a balance") << 6e14 << 4e14 << 1000000000000LL << 600000000000LL << 400000000000LL;
+    // The sums themselves do not fit: the bars keep their proportion.
+    QTest::newRow("sums beyond a balance") << 3e16 << 1e16 << 40000000000000LL << 30000000000000LL << 10000000000000LL;
 }
 
 void TestLedgerLogic::gauges()
 {
-    QFETCH(qint64, income);
-    QFETCH(qint64, expense);
-    const GaugeValues g = gaugeValues(income * 10000, expense * 10000);
+    QFETCH(double, income);
+    QFETCH(double, expense);
+    const GaugeValues g = gaugeValues(income, expense);
     QTEST(g.maximum, "maximum");
     QTEST(g.income, "incomeBar");
     QTEST(g.expense, "expenseBar");

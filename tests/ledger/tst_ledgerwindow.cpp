@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStackedWidget>
 #include <QTableView>
@@ -50,6 +51,64 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+// What the ledger page shows: every field of every line (NULL apart from
+// empty), the line stood on, the range, the gauges and the balance.
+struct PageView {
+    QStringList lines;
+    int current = -1;
+    QStringList rest;
+};
+
+PageView pageView(const TfSubunt &w)
+{
+    PageView view;
+    const RowModel &list = *w.THAcunt;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < list.columnCount(); ++column) {
+            const QVariant value = list.value(row, column);
+            fields << (value.isNull() ? QStringLiteral("<null>")
+                       : value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 17)
+                                                             : value.toString());
+        }
+        view.lines << fields.join(u'|');
+    }
+    view.current = list.currentRow();
+    view.rest << w.fAday->maskedText() << w.eAday->maskedText() << w.JanMny->text();
+    for (const TGauge *gauge : {w.Gauge1, w.Gauge2})
+        view.rest << QString::number(gauge->maxValue()) << QString::number(gauge->progress());
+    return view;
+}
+
+const QString kInsertLine = QStringLiteral(
+    "insert into AcntBook (IDAY,JKYU,InMony, OtMony,smMony,JPNO,ETC,GCD2) Values "
+    "(:IDAY,:JKYU, :InMony,:OtMony,:smMony,:JPNO,:ETC,:GCD2)");
+const QString kUpdateLine = QStringLiteral(
+    "Update AcntBook Set IDAY =:IDAY, JKYU =:JKYU, InMony =:InMony, OtMony =:OtMony, smMony =:smMony, "
+    "JPNO =:JPNO, ETC =:ETC, GCD2 =:GCD2 where JPNO=:KeyA");
+
+// A line saved as the entry dialog saves it: the range widened to its
+// date, the list on the saved line.
+void saveLine(TfSubunt &w, WriteKind kind, const LedgerLine &line)
+{
+    KeyB = line.jpno;
+    SqlValues values{{QStringLiteral("IDAY"), line.iday}, {QStringLiteral("JKYU"), line.text},
+                     {QStringLiteral("InMony"), line.income}, {QStringLiteral("OtMony"), line.expense},
+                     {QStringLiteral("smMony"), 0.0}, {QStringLiteral("JPNO"), line.jpno},
+                     {QStringLiteral("ETC"), line.etc}, {QStringLiteral("GCD2"), line.code}};
+    if (kind == WriteKind::Update) {
+        KeyA = line.jpno;
+        values = SqlParams{{QStringLiteral("IDAY"), line.iday}, {QStringLiteral("JKYU"), line.text},
+                           {QStringLiteral("InMony"), line.income}, {QStringLiteral("OtMony"), line.expense},
+                           {QStringLiteral("smMony"), 0.0}, {QStringLiteral("JPNO"), line.jpno},
+                           {QStringLiteral("ETC"), line.etc}, {QStringLiteral("GCD2"), line.code},
+                           {QStringLiteral("KeyA"), line.jpno}};
+    }
+    const DateRange range{MinDotDate(w.fAday->maskedText(), line.iday), MaxDotDate(w.eAday->maskedText(), line.iday)};
+    QVERIFY(w.writeAndRecalculate(kind, kind == WriteKind::Insert ? kInsertLine : kUpdateLine, values, range, KeyB).ok);
+    LocateInClientData(*w.THAcunt, QStringLiteral("JPNO"), KeyB);
 }
 
 } // namespace
@@ -80,6 +139,10 @@ private slots:
     void recalculationWritesEveryLineOnce_data();
     void recalculationWritesEveryLineOnce();
     void waitWindowGoneWhenReloadFails();
+
+    void listAfterWriteIsAsLoaded_data();
+    void listAfterWriteIsAsLoaded();
+    void heldLinesAreNotReadAgain();
 
     void deleteStandsOnNeighbour_data();
     void deleteStandsOnNeighbour();
@@ -553,6 +616,130 @@ void TestLedgerWindow::waitWindowGoneWhenReloadFails()
     QCOMPARE(m_fx->boxes().shown.size(), 1);
     QCOMPARE(m_fx->boxes().shown[0].icon, MessageIcon::Critical);
     QVERIFY(w->THAcunt->isEmpty());
+}
+
+// After a save, an edit or a delete the list is brought up to date from
+// what the write read and computed; it must show exactly what loading it
+// again shows, at the edges of the range and beyond them, with every
+// filter and both orders.
+void TestLedgerWindow::listAfterWriteIsAsLoaded_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<bool>("fractions"); // amounts the engine may sum otherwise
+
+    for (const auto &[name, filter] : {std::pair{"전체", 0}, std::pair{"수입", 1}, std::pair{"지출", 2}}) {
+        QTest::addRow("%s ascending", name) << filter << true << false;
+        QTest::addRow("%s descending", name) << filter << false << false;
+    }
+    QTest::newRow("전체 with fractions") << 0 << false << true;
+    QTest::newRow("수정 is loaded") << 3 << false << false;
+}
+
+void TestLedgerWindow::listAfterWriteIsAsLoaded()
+{
+    QFETCH(int, filter);
+    QFETCH(bool, ascending);
+    QFETCH(bool, fractions);
+    const double cents = fractions ? 0.25 : 0;
+    QVERIFY(m_fx->insert({{"2009.12.30", "P1", 1000, 0, 1},
+                          {"2009.12.31", "R0", 0, 5, 999},
+                          {"2010.01.01", "A", 500 + cents, 0, 1},
+                          {"2010.01.10", "B", 0, 200, 5, QStringLiteral("점심"), QStringLiteral("카드")},
+                          {"2010.01.12", "N", 0, 30, 6},
+                          {"2010.01.15", "F", 0, 0, 7},
+                          {"2010.01.20", "C", 70, 0, 999},
+                          {"2010.01.31", "D", 0, 100 + cents, 8},
+                          {"2010.02.05", "E", 300, 0, 2},
+                          {"2010.13.01", "M", 0, 9, 5}}));
+    // NULL where a line may hold one: an amount, the code, the texts.
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set INMONY=NULL, ETC=NULL where JPNO='N'")));
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set GCD2=NULL, JKYU=NULL where JPNO='F'")));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    (ascending ? w->IndexA : w->IndexB)->click();
+    w->AntGbn->setCurrentIndex(filter);
+    w->AntGbnChange();
+
+    // A reload empties the list first; the list brought up to date never
+    // is (a "수정" list is no range and is always loaded).
+    QSignalSpy moves(w->THAcunt, &RowModel::currentRowChanged);
+    const auto compareWithLoaded = [&](const char *step) {
+        QVERIFY2(moves.contains(QVariantList{-1}) == (filter == FilterBadDates), step);
+        const PageView updated = pageView(*w);
+        w->LoadLedgerList();
+        LocateInClientData(*w->THAcunt, QStringLiteral("JPNO"), KeyB);
+        const PageView loaded = pageView(*w);
+        QVERIFY2(updated.lines == loaded.lines, step);
+        QVERIFY2(updated.current == loaded.current, step);
+        QVERIFY2(updated.rest == loaded.rest, step);
+        QVERIFY2(m_fx->boxes().shown.isEmpty(), step);
+        moves.clear();
+    };
+    const auto deleteLine = [&](const QString &key) {
+        const int row = LedgerFixture::listedKeys(*w->THAcunt).indexOf(key);
+        if (row >= 0) {
+            // As the command does it, where the list shows the line.
+            w->THAcunt->setCurrentRow(row);
+            m_fx->boxes().answers = {MessageAnswer::Yes};
+            w->DelBtn0Click();
+            m_fx->boxes().shown.clear();
+        } else {
+            KeyA = KeyB = key;
+            QVERIFY(w->writeAndRecalculate(WriteKind::Delete, QStringLiteral("Delete from ACNTBOOK\nwhere JPNO=:JPNO"),
+                                           {{QStringLiteral("JPNO"), key}},
+                                           {w->fAday->maskedText(), w->eAday->maskedText()}, key)
+                        .ok);
+        }
+    };
+
+    saveLine(*w, WriteKind::Insert, {"2010.01.15", "N1", 0, 40, 5});
+    compareWithLoaded("insert within the range");
+    saveLine(*w, WriteKind::Insert, {"2010.01.01", "N2", 60, 0, 1});
+    compareWithLoaded("insert on its first day");
+    saveLine(*w, WriteKind::Insert, {"2010.01.31", "N3", 0, 0, 999});
+    compareWithLoaded("insert of a reserved line on its last day");
+    saveLine(*w, WriteKind::Insert, {"2009.12.20", "N4", 0, 25, 5});
+    compareWithLoaded("insert before the range");
+    saveLine(*w, WriteKind::Insert, {"2010.02.10", "N5", 45 + cents, 0, 3});
+    compareWithLoaded("insert after the range");
+    saveLine(*w, WriteKind::Update, {"2010.01.11", "B", 200, 0, 5, QStringLiteral("점심값 환불")});
+    compareWithLoaded("edit into income");
+    saveLine(*w, WriteKind::Update, {"2010.03.01", "A", 0, 500, 1});
+    compareWithLoaded("edit moving the first line past the end");
+    saveLine(*w, WriteKind::Update, {"2010.01.12", "N", 10, 30, 6});
+    compareWithLoaded("edit of a line with a NULL amount");
+    deleteLine(QStringLiteral("D"));
+    compareWithLoaded("delete on the old last day");
+    deleteLine(QStringLiteral("N4"));
+    compareWithLoaded("delete of the first line");
+    deleteLine(QStringLiteral("C"));
+    compareWithLoaded("delete of a reserved line");
+    deleteLine(QStringLiteral("N5"));
+    compareWithLoaded("delete of the last line");
+}
+
+// The lines of the range the list held are not read again: a description
+// changed behind the list's back stays as the list had it, while lines the
+// widened range brings in are read.
+void TestLedgerWindow::heldLinesAreNotReadAgain()
+{
+    QVERIFY(m_fx->insert({{"2009.12.10", "OLD", 0, 10}, {"2010.01.10", "HELD", 0, 20}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->IndexA->click();
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set JKYU='바뀜' where JPNO in ('OLD','HELD')")));
+
+    saveLine(*w, WriteKind::Insert, {"2009.12.01", "NEW", 0, 5, 5, QStringLiteral("새 줄")});
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"NEW", "OLD", "HELD"}));
+    QCOMPARE(w->THAcunt->text(0, QStringLiteral("JKYU")), QStringLiteral("새 줄"));
+    QCOMPARE(w->THAcunt->text(1, QStringLiteral("JKYU")), QStringLiteral("바뀜"));
+    QCOMPARE(w->THAcunt->text(2, QStringLiteral("JKYU")), QStringLiteral("적요"));
+    // The balances are the new ones all the same.
+    QCOMPARE(w->THAcunt->number(2, QStringLiteral("SMMONY")), -35.0);
+    QCOMPARE(w->THAcunt->currentRow(), 0);
 }
 
 void TestLedgerWindow::deleteStandsOnNeighbour_data()
