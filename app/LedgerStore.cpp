@@ -1,7 +1,6 @@
 #include "LedgerStore.h"
 
 #include "BalanceWriter.h"
-#include "FirebirdRows.h"
 #include "RowModel.h"
 
 #include <QSqlQuery>
@@ -142,22 +141,6 @@ bool recalculate(const QString &from, const QString &to)
     }, options).ok;
 }
 
-namespace {
-
-// The parts of the write's range outside the range the list holds.
-std::vector<Statement> outsideParts(const ListShape &held, const DateRange &range, const QString &changedKey)
-{
-    std::vector<Statement> parts;
-    const RangeParts split = splitRange(range, held.range);
-    for (const std::optional<DateSpan> &span : {split.before, split.after}) {
-        if (span)
-            parts.push_back(partStatement(held.filter, *span, changedKey));
-    }
-    return parts;
-}
-
-} // namespace
-
 WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
                        WriteOptions options, ListUpdate *update)
 {
@@ -166,25 +149,13 @@ WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &valu
     write.change = &change;
     write.from = range.from;
     write.to = range.to;
-    std::function<void(isc_db_handle)> beside;
     if (update) {
         write.changedKey = update->changedKey;
         write.lines = &update->lines;
         write.heldFrom = update->held.range.from;
         write.heldTo = update->held.range.to;
-        update->outsideRead = false;
-        const std::vector<Statement> parts = outsideParts(update->held, range, update->changedKey);
-        beside = [update, parts](isc_db_handle db) {
-            try {
-                for (const Statement &part : parts)
-                    fetchRows(*update->outside, db, part.sql, SqlValues(part.bindings));
-                update->outsideRead = true;
-            } catch (...) {
-                // The list is then loaded as it always was.
-            }
-        };
     }
-    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) { return writeBalanced(db, write); }, options, beside);
+    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) { return writeBalanced(db, write); }, options);
 }
 
 bool isRangeList(const ListShape &shape)
@@ -209,7 +180,7 @@ QHash<qint32, QByteArray> accountNamesByCode()
     return names;
 }
 
-bool updateLines(RowModel &model, const ListShape &shape, ListUpdate &update,
+bool updateLines(RowModel &model, const ListShape &shape, const ListUpdate &update,
                  const QHash<qint32, QByteArray> &accountNames)
 {
     const int day = model.columnIndex(QStringLiteral("IDAY"));
@@ -221,62 +192,44 @@ bool updateLines(RowModel &model, const ListShape &shape, ListUpdate &update,
     const int remark = model.columnIndex(QStringLiteral("ETC"));
     const int key = model.columnIndex(QStringLiteral("JPNO"));
     const int code = model.columnIndex(QStringLiteral("GCD2"));
-    if (!model.isOpen() || !update.outsideRead || !update.outside
-        || std::min({day, description, income, expense, balance, account, remark, key, code}) < 0)
+    if (!model.isOpen() || std::min({day, description, income, expense, balance, account, remark, key, code}) < 0)
         return false;
-    RowModel outside;
-    outside.install(std::move(*update.outside));
-    update.outside.reset();
 
-    // Where a listed line's other values come from: a row the list held
-    // or one read beside the write, in the balance's order. The held rows
-    // of the changed key are gone or read again.
-    struct Source {
-        const RowModel *model;
-        std::vector<int> rows;
-        size_t next = 0;
-    };
+    // The rows held, in the balance's order; those of the changed key are
+    // gone or read again.
     const QByteArray changedKey = update.changedKey.toUtf8();
-    Source held{&model, {}};
-    held.rows.reserve(size_t(model.rowCount()));
+    std::vector<int> held;
+    held.reserve(size_t(model.rowCount()));
     for (int i = 0; i < model.rowCount(); ++i) {
         const int row = update.held.ascending ? i : model.rowCount() - 1 - i;
         if (model.utf8(row, key) != std::string_view(changedKey.constData(), size_t(changedKey.size())))
-            held.rows.push_back(row);
+            held.push_back(row);
     }
-    Source read{&outside, {}};
-    for (int row = 0; row < outside.rowCount(); ++row)
-        read.rows.push_back(row);
-
-    const auto sameNumber = [](const RowModel &m, int row, int column, bool isNull, double value) {
-        return m.isNull(row, column) ? isNull : !isNull && m.number(row, column) == value;
+    const auto sameNumber = [&model](int row, int column, bool isNull, double value) {
+        return model.isNull(row, column) ? isNull : !isNull && model.number(row, column) == value;
     };
-    struct Listed {
-        const RangeLines::Line *line;
-        const RowModel *from; // null for a changed line
-        int row;
-    };
+    // Each listed line with the held row it takes its texts from (-1 when
+    // they were read with the write).
     const RangeLines &lines = update.lines;
-    std::vector<Listed> listed;
+    std::vector<std::pair<const RangeLines::Line *, int>> listed;
     listed.reserve(lines.lines().size());
+    size_t next = 0;
     for (const RangeLines::Line &line : lines.lines()) {
         if (!passesFilter(shape.filter, line))
             continue;
-        if (line.kind == RangeLines::Changed) {
-            listed.push_back({&line, nullptr, -1});
-            continue;
+        int row = -1;
+        if (line.kind == RangeLines::Held) {
+            if (next == held.size())
+                return false;
+            row = held[next++];
+            if (!sameNumber(row, income, line.nulls & RangeLines::IncomeNull, line.income)
+                || !sameNumber(row, expense, line.nulls & RangeLines::ExpenseNull, line.expense)
+                || !sameNumber(row, code, line.nulls & RangeLines::CodeNull, line.code))
+                return false;
         }
-        Source &source = line.kind == RangeLines::Held ? held : read;
-        if (source.next == source.rows.size())
-            return false;
-        const int row = source.rows[source.next++];
-        if (!sameNumber(*source.model, row, income, line.nulls & RangeLines::IncomeNull, line.income)
-            || !sameNumber(*source.model, row, expense, line.nulls & RangeLines::ExpenseNull, line.expense)
-            || !sameNumber(*source.model, row, code, line.nulls & RangeLines::CodeNull, line.code))
-            return false;
-        listed.push_back({&line, source.model, row});
+        listed.emplace_back(&line, row);
     }
-    if (held.next != held.rows.size() || read.next != read.rows.size())
+    if (next != held.size())
         return false;
 
     RowModel::Builder builder(model);
@@ -284,33 +237,32 @@ bool updateLines(RowModel &model, const ListShape &shape, ListUpdate &update,
         builder.appendText(column, bytes.data(), qsizetype(bytes.size()));
     };
     for (size_t i = 0; i < listed.size(); ++i) {
-        const Listed &l = shape.ascending ? listed[i] : listed[listed.size() - 1 - i];
-        if (l.from) {
+        const auto &[line, row] = shape.ascending ? listed[i] : listed[listed.size() - 1 - i];
+        if (row >= 0) {
             for (const int column : {day, key, income, expense, code, description, remark, account})
-                builder.appendCopy(column, *l.from, l.row);
+                builder.appendCopy(column, model, row);
         } else {
-            const RangeLines::Line &line = *l.line;
-            appendBytes(day, lines.day(line));
-            appendBytes(key, lines.key(line));
             const auto appendOrNull = [&](int column, quint8 null, const auto &append) {
-                if (line.nulls & null)
+                if (line->nulls & null)
                     builder.appendNull(column);
                 else
                     append();
             };
-            appendOrNull(income, RangeLines::IncomeNull, [&] { builder.appendDouble(income, line.income); });
-            appendOrNull(expense, RangeLines::ExpenseNull, [&] { builder.appendDouble(expense, line.expense); });
-            appendOrNull(code, RangeLines::CodeNull, [&] { builder.appendInteger(code, line.code); });
+            appendBytes(day, lines.day(*line));
+            appendBytes(key, lines.key(*line));
+            appendOrNull(income, RangeLines::IncomeNull, [&] { builder.appendDouble(income, line->income); });
+            appendOrNull(expense, RangeLines::ExpenseNull, [&] { builder.appendDouble(expense, line->expense); });
+            appendOrNull(code, RangeLines::CodeNull, [&] { builder.appendInteger(code, line->code); });
             appendOrNull(description, RangeLines::DescriptionNull,
-                         [&] { appendBytes(description, lines.description(line)); });
-            appendOrNull(remark, RangeLines::RemarkNull, [&] { appendBytes(remark, lines.remark(line)); });
-            const auto name = (line.nulls & RangeLines::CodeNull) ? accountNames.cend() : accountNames.constFind(line.code);
+                         [&] { appendBytes(description, lines.description(*line)); });
+            appendOrNull(remark, RangeLines::RemarkNull, [&] { appendBytes(remark, lines.remark(*line)); });
+            const auto name = (line->nulls & RangeLines::CodeNull) ? accountNames.cend() : accountNames.constFind(line->code);
             if (name == accountNames.cend())
                 builder.appendNull(account);
             else
                 builder.appendText(account, name->constData(), name->size());
         }
-        builder.appendDouble(balance, l.line->balance);
+        builder.appendDouble(balance, line->balance);
         builder.endRow();
     }
     model.install(std::move(builder));

@@ -5,14 +5,14 @@
 
 #include "BalanceWriter.h"
 #include "LedgerLogic.h"
-#include "RowModel.h"
 #include "dMdul.h"
 
 #include <QHash>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
+
+class RowModel;
 
 namespace Ledger {
 
@@ -65,20 +65,14 @@ struct ListShape {
 // to date. Never raises.
 bool isRangeList(const ListShape &shape);
 
-// A list brought up to date by a write rather than loaded again. The
-// write reads the lines of its range once for their balances, in the
-// balance's order; beside it, the list's lines dated outside the range the
-// list holds are read on the list connection, the texts of the changed
-// lines with the write.
+// A list brought up to date by a write rather than loaded again: the
+// write reads the lines of its range once, for their balances, in the
+// balance's order, and with them the texts of the lines the list does not
+// hold (dated outside the range it was loaded with, or changed).
 struct ListUpdate {
     QString changedKey; // key of the lines the change inserts, updates or deletes
     ListShape held;     // the list as it was loaded
     RangeLines lines;   // filled by the write
-    // The lines of the write's range outside held.range that pass the
-    // filter, other than the changed ones, in the balance's order: read
-    // beside the write into rows of the list's columns.
-    std::unique_ptr<RowModel::Builder> outside;
-    bool outsideRead = false;
 };
 
 // A change of ledger lines (insert, update or delete) and the rewrite of
@@ -93,10 +87,10 @@ WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &valu
 QHash<qint32, QByteArray> accountNamesByCode();
 
 // Makes model the list of shape (its range the write's range) from a
-// write's lines, the rows the model held and those read beside the write,
-// exactly as loading it would. False, with the model untouched, when they
-// do not agree with one another (the list must then be loaded).
-bool updateLines(RowModel &model, const ListShape &shape, ListUpdate &update,
+// write's lines and the rows the model held, exactly as loading it would.
+// False, with the model untouched, when the held rows do not agree with
+// the lines read (the list must then be loaded).
+bool updateLines(RowModel &model, const ListShape &shape, const ListUpdate &update,
                  const QHash<qint32, QByteArray> &accountNames);
 
 // The range's sums from a write's lines, when the engine's own sums are

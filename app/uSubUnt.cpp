@@ -386,7 +386,6 @@ WriteResult TfSubunt::writeAndRecalculate(WriteKind kind, const QString &sql, co
         update.emplace();
         update->changedKey = changedKey;
         update->held = *m_listed;
-        update->outside = std::make_unique<RowModel::Builder>(*THAcunt);
     }
     const WriteResult result = Ledger::writeLines(kind, sql, values, range, options, update ? &*update : nullptr);
     guarded([&] {
@@ -405,13 +404,13 @@ WriteResult TfSubunt::writeAndRecalculate(WriteKind kind, const QString &sql, co
     return result;
 }
 
-bool TfSubunt::showUpdatedList(Ledger::ListUpdate &update)
+bool TfSubunt::showUpdatedList(const Ledger::ListUpdate &update)
 {
     const Ledger::ListShape shape{AntGbn->currentIndex(), IndexA->isChecked(), {fAday->maskedText(), eAday->maskedText()}};
     if (!Ledger::isRangeList(shape) || shape.filter != m_listed->filter || shape.ascending != m_listed->ascending)
         return false;
     const bool needNames = std::any_of(update.lines.lines().begin(), update.lines.lines().end(),
-                                       [](const RangeLines::Line &line) { return line.kind == RangeLines::Changed; });
+                                       [](const RangeLines::Line &line) { return line.kind != RangeLines::Held; });
     if (!Ledger::updateLines(*THAcunt, shape, update, needNames ? Ledger::accountNamesByCode() : QHash<qint32, QByteArray>()))
         return false;
     m_listed = shape;

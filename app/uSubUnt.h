@@ -171,7 +171,7 @@ private:
     void showSums(const Ledger::RangeSums &sums, double wholeBalance);
     // The list after a write from what the write read; false when it
     // cannot be, with nothing changed.
-    bool showUpdatedList(Ledger::ListUpdate &update);
+    bool showUpdatedList(const Ledger::ListUpdate &update);
     void fAdayExit(MaskEdit *edit);
     void fAdayKeyPress(MaskEdit *edit);
     // The grid's current row follows the list's cursor, and the other way.

@@ -47,12 +47,20 @@ constexpr int kLinesPerRow = 16;
 
 // The values of one line in a row of the range read, in this order: the
 // record key, income, expense and stored balance, and for the list the
-// account code.
+// account code, and for a line outside the range the caller holds its
+// date, key, description and remark. The date and key come as bytes (no
+// character set work per line); an older database holds them as UTF-8,
+// four bytes a character at most.
 constexpr int kBalanceValues = 4;
-constexpr int kListValues = 5;
-const char *const kValueNames[kListValues] = {"K", "I", "O", "S", "G"};
-const char *const kValueTypes[kListValues] = {"char(8) character set octets", "double precision", "double precision",
-                                              "double precision", "integer"};
+constexpr int kHeldValues = 5;
+constexpr int kListValues = 9;
+const char *const kValueNames[kListValues] = {"K", "I", "O", "S", "G", "D", "P", "J", "E"};
+const char *const kValueTypes[kListValues] = {
+    "char(8) character set octets", "double precision", "double precision", "double precision", "integer",
+    "varchar(40) character set octets", "varchar(52) character set octets", "type of column ACNTBOOK.JKYU",
+    "type of column ACNTBOOK.ETC"};
+const char *const kValueColumns[kListValues] = {"RDB$DB_KEY as RECORD_KEY", "INMONY", "OTMONY", "SMMONY", "GCD2",
+                                                "IDAY", "JPNO", "JKYU", "ETC"};
 
 // A span of the range read with one cursor, its lines of one kind.
 struct ReadPart {
@@ -61,8 +69,7 @@ struct ReadPart {
 };
 
 // The spans the range is read in, in the balance's order: for the list
-// the parts before, within and after the range the caller holds, so that
-// each line's kind follows from its part.
+// the parts before, within and after the range the caller holds.
 std::vector<ReadPart> readParts(const BalancedWrite &write)
 {
     const Ledger::DateRange range{write.from, write.to};
@@ -79,26 +86,31 @@ std::vector<ReadPart> readParts(const BalancedWrite &write)
     return parts;
 }
 
+// Values a line of a part comes with.
+int valuesOf(RangeLines::Kind kind, bool forList)
+{
+    return !forList ? kBalanceValues : kind == RangeLines::Held ? kHeldValues : kListValues;
+}
+
 // Reads the parts in the balance's order and hands over kLinesPerRow lines
-// per row of one part, N of them filled, the part's kind in P. Without the
-// list's values only the first four of each line.
+// per row of one part, N of them filled, the part's kind in P; a held
+// line without its texts.
 QString rangeRead(const std::vector<ReadPart> &parts, bool forList)
 {
     const int values = forList ? kListValues : kBalanceValues;
     QString returns = QStringLiteral("N integer, P smallint");
-    QString into[kLinesPerRow];
     for (int i = 0; i < kLinesPerRow; ++i) {
-        for (int v = 0; v < values; ++v) {
+        for (int v = 0; v < values; ++v)
             returns += QStringLiteral(",\n  %1%2 %3").arg(QLatin1String(kValueNames[v])).arg(i).arg(QLatin1String(kValueTypes[v]));
-            into[i] += QStringLiteral("%1:%2%3").arg(v ? QStringLiteral(", ") : QString()).arg(QLatin1String(kValueNames[v])).arg(i);
-        }
     }
-    const QString columns = forList ? QStringLiteral("RDB$DB_KEY as RECORD_KEY, INMONY, OTMONY, SMMONY, GCD2")
-                                    : QStringLiteral("RDB$DB_KEY as RECORD_KEY, INMONY, OTMONY, SMMONY");
     QString inputs;
     QString cursors;
     QString body;
     for (size_t p = 0; p < parts.size(); ++p) {
+        const int partValues = valuesOf(parts[p].kind, forList);
+        QString columns;
+        for (int v = 0; v < partValues; ++v)
+            columns += QStringLiteral("%1%2").arg(v ? QStringLiteral(", ") : QString(), QLatin1String(kValueColumns[v]));
         const Ledger::DateSpan &span = parts[p].span;
         inputs += QStringLiteral("%1L%2 type of column ACNTBOOK.IDAY = ?, H%2 type of column ACNTBOOK.IDAY = ?")
                       .arg(p ? QStringLiteral(", ") : QString())
@@ -108,25 +120,35 @@ QString rangeRead(const std::vector<ReadPart> &parts, bool forList)
                        .arg(p)
                        .arg(columns, span.low.included ? QStringLiteral(">=") : QStringLiteral(">"),
                             span.high.included ? QStringLiteral("<=") : QStringLiteral("<"));
+        QString cleared;
         QString fetches;
         for (int i = 0; i < kLinesPerRow; ++i) {
+            QString into;
+            for (int v = 0; v < values; ++v) {
+                if (v < partValues)
+                    into += QStringLiteral("%1:%2%3").arg(v ? QStringLiteral(", ") : QString(), QLatin1String(kValueNames[v])).arg(i);
+                else
+                    cleared += QStringLiteral("  %1%2 = null;\n").arg(QLatin1String(kValueNames[v])).arg(i);
+            }
             fetches += QStringLiteral("    fetch lines%1 into %2;\n"
                                       "    if (row_count = 0) then begin if (N > 0) then suspend; leave; end\n"
                                       "    N = %3;\n")
                            .arg(p)
-                           .arg(into[i])
+                           .arg(into)
                            .arg(i + 1);
         }
         body += QStringLiteral("  P = %1;\n"
-                               "  open lines%2;\n"
+                               "%2"
+                               "  open lines%3;\n"
                                "  while (1 = 1) do\n"
                                "  begin\n"
                                "    N = 0;\n"
-                               "%3"
+                               "%4"
                                "    suspend;\n"
                                "  end\n"
-                               "  close lines%2;\n")
+                               "  close lines%3;\n")
                     .arg(int(parts[p].kind))
+                    .arg(cleared)
                     .arg(p)
                     .arg(fetches);
     }
@@ -155,6 +177,9 @@ class RangeReader
 public:
     static void read(Transaction &transaction, const BalancedWrite &write, RangeLines &range,
                      std::vector<RecordKey> &keys);
+    // A line's texts from four text variables: date, key, description,
+    // remark.
+    static void setTexts(RangeLines &range, RangeLines::Line &line, const XSQLVAR *texts);
     // The texts of the changed lines of the range, by their record keys.
     static void readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range,
                             const std::vector<RecordKey> &keys);
@@ -167,6 +192,55 @@ public:
         }
     }
 };
+
+namespace {
+
+// Gives the text variables of an area room of their own in buffer, NULL
+// flags in indicators; the others are left as they are.
+void pointTexts(XSQLDA *out, std::vector<char> &buffer, std::vector<short> &indicators)
+{
+    std::vector<size_t> offsets(static_cast<size_t>(out->sqld));
+    size_t size = 0;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR &var = out->sqlvar[i];
+        const short type = var.sqltype & ~1;
+        if (type != SQL_TEXT && type != SQL_VARYING)
+            continue;
+        size = (size + 7) & ~size_t(7);
+        offsets[size_t(i)] = size;
+        size += size_t(var.sqllen) + 2;
+    }
+    buffer.assign(size, '\0');
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR &var = out->sqlvar[i];
+        const short type = var.sqltype & ~1;
+        if (type != SQL_TEXT && type != SQL_VARYING)
+            continue;
+        var.sqltype |= 1;
+        var.sqldata = buffer.data() + offsets[size_t(i)];
+        var.sqlind = &indicators[size_t(i)];
+    }
+}
+
+} // namespace
+
+void RangeReader::setTexts(RangeLines &range, RangeLines::Line &line, const XSQLVAR *texts)
+{
+    const auto text = [texts](int i) { return *texts[i].sqlind < 0 ? std::string_view() : varyingAt(texts[i]); };
+    if (*texts[2].sqlind < 0)
+        line.nulls |= RangeLines::DescriptionNull;
+    if (*texts[3].sqlind < 0)
+        line.nulls |= RangeLines::RemarkNull;
+    line.textStart = quint32(range.m_bytes.size());
+    line.dayLength = textLength(text(0));
+    line.keyLength = textLength(text(1));
+    line.descriptionLength = textLength(text(2));
+    line.remarkLength = textLength(text(3));
+    for (int i = 0; i < 4; ++i)
+        range.m_bytes.append(text(i));
+    if (range.m_bytes.size() > std::numeric_limits<quint32>::max())
+        throw PlatformError(QStringLiteral("Too much text in one range"));
+}
 
 void RangeReader::read(Transaction &transaction, const BalancedWrite &write, RangeLines &range,
                        std::vector<RecordKey> &keys)
@@ -183,10 +257,12 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
     if (out->sqld != variables)
         throw PlatformError(QStringLiteral("Unexpected range read"));
     std::vector<short> indicators(static_cast<size_t>(variables));
-    // Numbers are taken as this program's types, the record keys as bytes.
+    // Numbers are taken as this program's types, the record keys and texts
+    // as bytes.
     std::vector<qint64> integers(static_cast<size_t>(variables));
     std::vector<double> doubles(static_cast<size_t>(variables));
-    std::vector<RecordKey> rowKeys(static_cast<size_t>(kLinesPerRow));
+    std::vector<char> texts;
+    pointTexts(out.get(), texts, indicators);
     qint64 filled = 0;
     qint64 part = 0;
     pointAt(out->sqlvar[0], &filled, &indicators[0]);
@@ -195,15 +271,12 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
         XSQLVAR &var = out->sqlvar[i];
         const int value = (i - kHeader) % values;
         short *indicator = &indicators[size_t(i)];
-        if (value == 0) {
-            if ((var.sqltype & ~1) != SQL_TEXT || var.sqllen != short(RecordKey().size()))
-                throw PlatformError(QStringLiteral("Unexpected record key"));
-            pointAt(var, &rowKeys[size_t((i - kHeader) / values)], indicator);
-        } else if (value <= 3) {
+        if (value == 0 && ((var.sqltype & ~1) != SQL_TEXT || var.sqllen != short(RecordKey().size())))
+            throw PlatformError(QStringLiteral("Unexpected record key"));
+        if (value >= 1 && value <= 3)
             pointAt(var, &doubles[size_t(i)], indicator);
-        } else {
+        else if (value == 4)
             pointAt(var, &integers[size_t(i)], indicator);
-        }
     }
     QVariantList bounds;
     for (const ReadPart &p : parts)
@@ -213,7 +286,9 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
         for (int i = 0; i < filled; ++i) {
             const int first = kHeader + values * i;
             const auto isNull = [&](int value) { return indicators[size_t(first + value)] < 0; };
-            keys.push_back(rowKeys[size_t(i)]);
+            RecordKey key;
+            std::memcpy(key.data(), out->sqlvar[first].sqldata, key.size());
+            keys.push_back(key);
             RangeLines::Line line;
             // An amount that is NULL counts as 0.
             line.nulls = quint8((isNull(1) ? RangeLines::IncomeNull : 0) | (isNull(2) ? RangeLines::ExpenseNull : 0)
@@ -227,6 +302,8 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
                     line.nulls |= RangeLines::CodeNull;
                 else
                     line.code = qint32(integers[size_t(first + 4)]);
+                if (line.kind == RangeLines::Outside)
+                    setTexts(range, line, &out->sqlvar[first + kHeldValues]);
             }
             range.m_lines.push_back(line);
         }
@@ -242,19 +319,8 @@ void RangeReader::readChanged(Transaction &transaction, const QString &changedKe
     if (out->sqld != 5 || (out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(RecordKey().size()))
         throw PlatformError(QStringLiteral("Unexpected changed lines"));
     std::vector<short> indicators(5);
-    size_t size = 0;
-    std::vector<size_t> offsets(5);
-    for (int i = 0; i < 5; ++i) {
-        size = (size + 7) & ~size_t(7);
-        offsets[size_t(i)] = size;
-        size += size_t(out->sqlvar[i].sqllen) + 2;
-    }
-    std::vector<char> buffer(size);
-    for (int i = 0; i < 5; ++i) {
-        out->sqlvar[i].sqltype |= 1;
-        out->sqlvar[i].sqldata = buffer.data() + offsets[size_t(i)];
-        out->sqlvar[i].sqlind = &indicators[size_t(i)];
-    }
+    std::vector<char> texts;
+    pointTexts(out.get(), texts, indicators);
     lines.execute({changedKey});
     while (lines.fetch(out.get())) {
         RecordKey key;
@@ -263,23 +329,9 @@ void RangeReader::readChanged(Transaction &transaction, const QString &changedKe
         if (at == keys.end())
             continue; // dated outside the range
         RangeLines::Line &line = range.m_lines[size_t(at - keys.begin())];
+        if (line.kind != RangeLines::Outside)
+            setTexts(range, line, &out->sqlvar[1]);
         line.kind = RangeLines::Changed;
-        const auto text = [&](int value) {
-            return indicators[size_t(value)] < 0 ? std::string_view() : varyingAt(out->sqlvar[value]);
-        };
-        if (indicators[3] < 0)
-            line.nulls |= RangeLines::DescriptionNull;
-        if (indicators[4] < 0)
-            line.nulls |= RangeLines::RemarkNull;
-        line.textStart = quint32(range.m_bytes.size());
-        line.dayLength = textLength(text(1));
-        line.keyLength = textLength(text(2));
-        line.descriptionLength = textLength(text(3));
-        line.remarkLength = textLength(text(4));
-        for (int value = 1; value <= 4; ++value)
-            range.m_bytes.append(text(value));
-        if (range.m_bytes.size() > std::numeric_limits<quint32>::max())
-            throw PlatformError(QStringLiteral("Too much text in one range"));
     }
 }
 

@@ -113,13 +113,6 @@ void readBlob(Transaction &transaction, const XSQLVAR &var, std::string &into)
 
 void loadRows(RowModel &model, isc_db_handle db, const QString &sql, const SqlValues &sqlValues)
 {
-    RowModel::Builder builder(model);
-    fetchRows(builder, db, sql, sqlValues);
-    model.install(std::move(builder));
-}
-
-void fetchRows(RowModel::Builder &builder, isc_db_handle db, const QString &sql, const SqlValues &sqlValues)
-{
     const BoundSql bound = bindValues(sql, sqlValues);
 
     Transaction transaction(db, Transaction::Mode::Read);
@@ -148,6 +141,7 @@ void fetchRows(RowModel::Builder &builder, isc_db_handle db, const QString &sql,
         out->sqlvar[i].sqlind = &indicators[size_t(i)];
     }
 
+    RowModel::Builder builder(model);
     std::vector<ColumnDecoder> decoders;
     std::vector<bool> filled(size_t(builder.columnCount()), false);
     for (int i = 0; i < count; ++i) {
@@ -167,7 +161,7 @@ void fetchRows(RowModel::Builder &builder, isc_db_handle db, const QString &sql,
     }
     for (size_t c = 0; c < filled.size(); ++c) {
         if (!filled[c] && builder.columnType(int(c)) != RowModel::ColumnType::Calculated)
-            throw PlatformError(QStringLiteral("Field '%1' not found").arg(builder.columnName(int(c))));
+            throw PlatformError(QStringLiteral("Field '%1' not found").arg(model.columnName(int(c))));
     }
 
     statement.execute(bound.values);
@@ -220,4 +214,5 @@ void fetchRows(RowModel::Builder &builder, isc_db_handle db, const QString &sql,
         builder.endRow();
     }
     transaction.commit();
+    model.install(std::move(builder));
 }

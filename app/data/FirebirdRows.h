@@ -5,10 +5,11 @@
 // QString per cell, which keeps a 100,000-line list close to the speed of
 // the bare fetch.
 
-#include "RowModel.h"
 #include "SqlStatement.h"
 
 #include <ibase.h>
+
+class RowModel;
 
 // Runs sql with its values in a read-only, read-committed
 // transaction of its own on db (it sees committed rows only) and puts
@@ -18,7 +19,3 @@
 // columns are ignored). Throws PlatformError with the engine's message;
 // the model is then left as it was.
 void loadRows(RowModel &model, isc_db_handle db, const QString &sql, const SqlValues &values = {});
-
-// The same, appending the rows to builder (with the columns of its model)
-// instead; touches no model, so it may run on a thread of its own.
-void fetchRows(RowModel::Builder &builder, isc_db_handle db, const QString &sql, const SqlValues &values = {});

@@ -617,11 +617,6 @@ int RowModel::Builder::columnIndex(const QString &name) const
     return m_storage->indexOf(name);
 }
 
-QString RowModel::Builder::columnName(int column) const
-{
-    return m_storage->columns.at(size_t(column)).name;
-}
-
 RowModel::ColumnType RowModel::Builder::columnType(int column) const
 {
     return m_storage->columns.at(size_t(column)).type;

@@ -111,7 +111,6 @@ public:
 
         int columnCount() const;
         int columnIndex(const QString &name) const;
-        QString columnName(int column) const;
         RowModel::ColumnType columnType(int column) const;
 
         void appendNull(int column);

@@ -538,7 +538,23 @@ int measure(const QString &zeroLedger)
         BlockDevice device;
         long long pageSize = 0;
     };
-    const auto backDatedSaves = [&] {
+    // The save as the entry dialog runs it: the line and the rewrite in one
+    // write, the list widened to the line's date and shown again with its
+    // balance and gauges, the cursor on the new line.
+    const auto programSave = [&] {
+        if (!window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}, KeyB).ok)
+            std::exit(3);
+        LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+    };
+    // The same write with the list staying on its month: reloaded, not
+    // widened (what the benchmark measured before).
+    const auto monthSave = [&] {
+        if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
+            std::exit(3);
+        window.LoadLedgerList();
+        LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
+    };
+    const auto backDatedSaves = [&](const std::function<void()> &save) {
         BackDated runs;
         runs.device = blockDeviceOf(dMf->databasePath());
         runs.pageSize = databaseInfo(isc_info_page_size);
@@ -546,27 +562,22 @@ int measure(const QString &zeroLedger)
             showMonth();
             const long long bytesBefore = deviceWrittenBytes(runs.device);
             const long long pagesBefore = pageWrites();
-            runs.times.push_back(timeMs([&] {
-                // The write and the rewrite as the entry dialog's save runs
-                // them, the list staying on its month.
-                if (!Ledger::writeLines(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}).ok)
-                    std::exit(3);
-                window.LoadLedgerList();
-                LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
-            }));
+            runs.times.push_back(timeMs(save));
             runs.bytes.push_back(deviceWrittenBytes(runs.device) - bytesBefore);
             runs.pages.push_back(pageWrites() - pagesBefore);
         }
         return runs;
     };
-    const BackDated backSaved = backDatedSaves();
-    std::vector<double> backWidenedTimes;
+    const BackDated backSaved = backDatedSaves(programSave);
+    const BackDated backMonth = backDatedSaves(monthSave);
+    // Another line dated ten years back right after the first: the list on
+    // ten years now, every line still carrying the version the first one
+    // left, which this save's read collects on its way.
+    std::vector<double> backAgainTimes;
     for (int i = 0; i < kRuns; ++i) {
         showMonth();
-        backWidenedTimes.push_back(timeMs([&] {
-            window.writeAndRecalculate(WriteKind::Insert, insert, newLine(backDate), {backDate, monthTo}, KeyB);
-            LocateInClientData(*window.THAcunt, QStringLiteral("JPNO"), KeyB);
-        }));
+        programSave();
+        backAgainTimes.push_back(timeMs(programSave));
     }
     // The worst case: the oldest line changes, so every balance does.
     std::vector<QByteArray> keys;
@@ -627,7 +638,7 @@ int measure(const QString &zeroLedger)
         std::fprintf(stderr, "the second database does not have forced writes on\n");
         return 1;
     }
-    const BackDated backZero = backDatedSaves();
+    const BackDated backZero = backDatedSaves(programSave);
 
     const double fetch = median(fetchTimes);
     std::printf("ledger: %d lines of %d years, %d listed over the whole range; forced writes on\n\n", kLines,
@@ -635,9 +646,11 @@ int measure(const QString &zeroLedger)
     printTable({{"load the whole range into the list model", median(loadTimes), fetch, 1.5},
                 {"save a new line today (insert, recalc, reload, locate)", median(saveTimes), fetch, 3.0},
                 {"edit the oldest line: every balance rewritten", median(editTimes), median(updateTimes), 2.0},
-                {"save a line dated ten years back (insert, rewrite,", median(backSaved.times), fetch, 3.0},
-                {"  reload of the month view, locate)", 0, 0, -1},
-                {"(the same, the list then widened to ten years)", median(backWidenedTimes), fetch, 0},
+                {"save a line dated ten years back as the program does", median(backSaved.times), fetch, 2.0},
+                {"  (insert, rewrite, the month's list widened to ten", 0, 0, -1},
+                {"  years and shown with balance and gauges, locate)", 0, 0, -1},
+                {"(the same, right after another one)", median(backAgainTimes), fetch, 0},
+                {"(the same write, the list reloaded on its month)", median(backMonth.times), fetch, 0},
                 {"(the same back-dated save, every balance once 0)", median(backZero.times), fetch, 0},
                 {"(LoadLedgerList: list, sums, balance, grid)", median(pageTimes), fetch, 0}},
                statusKb("VmHWM:"));
