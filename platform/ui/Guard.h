@@ -1,7 +1,8 @@
 #pragma once
-// Event handlers run their body through guarded(): an exception that would
-// leave the handler is shown in the standard error box instead, and goes
-// no further (never into Qt's event loop, never across a plug-in export).
+// Event handlers run their body through guarded() or guardedAs(): an
+// exception that would leave the handler is shown in the standard error box
+// instead, and goes no further (never into Qt's event loop, never across a
+// plug-in export).
 
 #include "Dialogs.h"
 #include "PlatformError.h"
@@ -21,14 +22,19 @@ inline QString databaseFault(const QString &what)
 // The same for a job that says nothing of its own.
 inline const QString kDatabaseFaultText = databaseFault(QStringLiteral("데이터베이스 작업을 마치지 못했습니다."));
 
+// Runs an event handler's body: a failure that would leave it is shown in
+// the standard error box and goes no further. A failure of the database
+// (its engine's text is in its own language and may name the database
+// file) is told by databaseMessage; any other in its own words: a text
+// written for the user, the platform's conversion and overflow errors.
 template <typename Body>
-void guarded(Body &&body) noexcept
+void guardedAs(const QString &databaseMessage, Body &&body) noexcept
 {
     try {
         std::forward<Body>(body)();
     } catch (const DatabaseError &) {
         try {
-            showStandardError(kDatabaseFaultText);
+            showStandardError(databaseMessage);
         } catch (...) {
         }
     } catch (const std::exception &e) {
@@ -44,25 +50,12 @@ void guarded(Body &&body) noexcept
     }
 }
 
-// As guarded(), for a handler whose failures the user is told about in
-// words of our own: a UserError shows its text; any other error (an engine's
-// or a library's text, in its own language) shows message instead.
+// The same, for a handler that says nothing of its own about a database
+// failure.
 template <typename Body>
-void guardedAs(const QString &message, Body &&body) noexcept
+void guarded(Body &&body) noexcept
 {
-    try {
-        std::forward<Body>(body)();
-    } catch (const UserError &e) {
-        try {
-            showStandardError(e.message());
-        } catch (...) {
-        }
-    } catch (...) {
-        try {
-            showStandardError(message);
-        } catch (...) {
-        }
-    }
+    guardedAs(kDatabaseFaultText, std::forward<Body>(body));
 }
 
 // The program's application object: the last line of the guard, for an

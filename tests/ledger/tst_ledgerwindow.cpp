@@ -138,6 +138,10 @@ private slots:
     void recalculationWritesOnlyChangedLines();
     void recalculationWritesEveryLineOnce_data();
     void recalculationWritesEveryLineOnce();
+    void emptyStoredBalanceIsWritten_data();
+    void emptyStoredBalanceIsWritten();
+    void openingNotExactInBinary_data();
+    void openingNotExactInBinary();
     void waitWindowGoneWhenReloadFails();
 
     void listAfterWriteIsAsLoaded_data();
@@ -156,6 +160,8 @@ private slots:
     void gridKeys();
     void tabOrderAndFocusShown();
     void refusedDatabaseToldInKorean();
+    void otherFailuresToldAsTheyAre_data();
+    void otherFailuresToldAsTheyAre();
 
 private:
     // Every line the engine rewrites leaves its key in WRITTEN_LINES.
@@ -580,6 +586,67 @@ void TestLedgerWindow::recalculationWritesEveryLineOnce()
     QCOMPARE(written.value(1).toInt(), count);
 }
 
+// A stored balance left empty is no balance: the next rewrite writes it,
+// also where the balance is 0.
+void TestLedgerWindow::emptyStoredBalanceIsWritten_data()
+{
+    QTest::addColumn<double>("expense");
+    QTest::newRow("balance 0") << 100.0;
+    QTest::newRow("balance 70") << 30.0;
+}
+
+void TestLedgerWindow::emptyStoredBalanceIsWritten()
+{
+    QFETCH(double, expense);
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 0, expense}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+    QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set SMMONY=NULL where JPNO='B'")));
+    QVERIFY(logWrittenLines());
+
+    w->rCalBtnClick();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select list(JPNO) from WRITTEN_LINES")).toString(), QStringLiteral("B"));
+    const QVariant stored = m_fx->scalar(QStringLiteral("select SMMONY from ACNTBOOK where JPNO='B'"));
+    QVERIFY(!stored.isNull());
+    QCOMPARE(stored.toDouble(), 100 - expense);
+}
+
+// The balance before the range enters the running balance as rounded
+// ten-thousandths, like every amount: the stored balances are the decimal
+// results, not what adding the binary fractions gives.
+void TestLedgerWindow::openingNotExactInBinary_data()
+{
+    QTest::addColumn<double>("income");  // of the line before the range
+    QTest::addColumn<double>("expense");
+    QTest::addColumn<QList<double>>("balances");
+
+    QTest::newRow("749.57 before") << 749.57 << 0.0 << QList<double>{749.67, 749.47, 1749.77};
+    QTest::newRow("250.43 owed before") << 0.0 << 250.43 << QList<double>{-250.33, -250.53, 749.77};
+    // Times 10,000 in binary just below 199,900: rounded, not cut.
+    QTest::newRow("19.99 before") << 19.99 << 0.0 << QList<double>{20.09, 19.89, 1020.19};
+}
+
+void TestLedgerWindow::openingNotExactInBinary()
+{
+    QFETCH(double, income);
+    QFETCH(double, expense);
+    QFETCH(QList<double>, balances);
+    QVERIFY(m_fx->insert({{"2009.12.31", "P", income, expense},
+                          {"2010.01.01", "A", 0.1, 0},
+                          {"2010.01.02", "B", 0, 0.2},
+                          {"2010.01.03", "C", 1000.3, 0}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+    // To the last bit (QCOMPARE would forgive a double its last digits).
+    const QStringList keys = {"A", "B", "C"};
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(QString::number(m_fx->storedBalance(keys[i]), 'g', 17), QString::number(balances[i], 'g', 17));
+}
+
 void TestLedgerWindow::recalculationFailureChangesNothing()
 {
     QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 0, 30}, {"2010.01.03", "C", 5, 0}}));
@@ -964,6 +1031,10 @@ void TestLedgerWindow::refusedDatabaseToldInKorean()
                 QStringLiteral("NOBODY"));
     TfSubunt *w = m_fx->openLedger();
     QVERIFY(w);
+    // A range to load (the first show could not read one), so that the
+    // database's refusal is what the keys below meet.
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
     w->IndexA->click();
     w->fAday->setFocus();
     QTest::keyClick(w->fAday, Qt::Key_Return);
@@ -974,6 +1045,57 @@ void TestLedgerWindow::refusedDatabaseToldInKorean()
         QVERIFY2(hasNoEnglishWord(text), qPrintable(text));
         QVERIFY2(text.startsWith(QStringLiteral("가계부 자료를 읽을 수 없습니다.")), qPrintable(text));
     }
+}
+
+// Only a failing database is told as one: an emptied range date and a sum
+// beyond what a balance holds are told in their own words.
+void TestLedgerWindow::otherFailuresToldAsTheyAre_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+
+    const QString blankDate = QStringLiteral("'        ' is not a valid floating point value");
+    QTest::newRow("emptied date, Enter") << "enter" << blankDate;
+    QTest::newRow("emptied date, filter") << "filter" << blankDate;
+    QTest::newRow("emptied date, order") << "order" << blankDate;
+    QTest::newRow("whole ledger beyond a balance") << "beyond" << QStringLiteral("Floating point overflow");
+}
+
+void TestLedgerWindow::otherFailuresToldAsTheyAre()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QVERIFY(m_fx->insert({{"2010.01.05", "A", 3000, 0}, {"2010.01.06", "B", 0, 1000}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->IndexA->click();
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    const QString balance = w->JanMny->text();
+
+    if (action == QLatin1String("beyond")) {
+        // The range's sums fit no balance either; the gauges keep their share.
+        QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set INMONY=3e15 where JPNO='A'")));
+        QVERIFY(m_fx->exec(QStringLiteral("update ACNTBOOK set OTMONY=1e15 where JPNO='B'")));
+        w->IndexB->click();
+        QCOMPARE(w->Gauge1->percentDone(), 75);
+        QCOMPARE(w->Gauge2->percentDone(), 25);
+    } else {
+        w->fAday->setMaskedText(QStringLiteral("    .  .  "));
+        if (action == QLatin1String("enter")) {
+            w->fAday->setFocus();
+            QTest::keyClick(w->fAday, Qt::Key_Return);
+        } else if (action == QLatin1String("filter")) {
+            w->AntGbn->setCurrentIndex(FilterIncome);
+            emit w->AntGbn->activated(FilterIncome);
+        } else {
+            w->IndexB->click();
+        }
+        QVERIFY(w->THAcunt->isEmpty());
+    }
+    QCOMPARE(m_fx->boxes().texts(), QStringList{message});
+    QCOMPARE(m_fx->boxes().shown[0].icon, MessageIcon::Critical);
+    QCOMPARE(w->JanMny->text(), balance);
 }
 
 QTEST_MAIN(TestLedgerWindow)

@@ -86,21 +86,30 @@ private slots:
 void TestPlatformUi::guardedShowsStandardError_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("databaseMessage"); // guardedAs's; empty: guarded
     QTest::addColumn<QString>("message");
-    QTest::newRow("platform error") << 0 << QStringLiteral("자료를 읽을 수 없습니다.");
-    QTest::newRow("standard exception") << 1 << QStringLiteral("vector::at");
-    QTest::newRow("anything else") << 2 << QStringLiteral("알 수 없는 오류가 발생했습니다.");
+    QTest::newRow("platform error") << 0 << QString() << QStringLiteral("자료를 읽을 수 없습니다.");
+    QTest::newRow("standard exception") << 1 << QString() << QStringLiteral("vector::at");
+    QTest::newRow("anything else") << 2 << QString() << QStringLiteral("알 수 없는 오류가 발생했습니다.");
     // The engine's own text is English and may name the database file.
-    QTest::newRow("database error") << 3 << kDatabaseFaultText;
+    QTest::newRow("database error") << 3 << QString() << kDatabaseFaultText;
+    // A handler's own words for the database's failure, and for nothing else.
+    const QString ledgerFault = databaseFault(QStringLiteral("가계부 자료를 읽을 수 없습니다."));
+    QTest::newRow("database error, own words") << 3 << ledgerFault << ledgerFault;
+    QTest::newRow("conversion error, own words")
+        << 0 << ledgerFault << QStringLiteral("'        ' is not a valid floating point value");
+    QTest::newRow("user error, own words") << 4 << ledgerFault << QStringLiteral("계정과목을 먼저 등록해 주세요.");
+    QTest::newRow("anything else, own words") << 2 << ledgerFault << QStringLiteral("알 수 없는 오류가 발생했습니다.");
 }
 
 void TestPlatformUi::guardedShowsStandardError()
 {
     QFETCH(int, kind);
+    QFETCH(QString, databaseMessage);
     QFETCH(QString, message);
     RecordingDialogs dialogs;
     bool after = false;
-    guarded([&] {
+    const auto body = [&] {
         if (kind == 0)
             throw PlatformError(message);
         if (kind == 1)
@@ -108,9 +117,15 @@ void TestPlatformUi::guardedShowsStandardError()
         if (kind == 3)
             throw DatabaseError(QStringLiteral("no permission for SELECT access to TABLE ACNTBOOK\n"
                                                "/home/user/.local/share/Pelvaro/DbData/hAcunt.gdb"));
+        if (kind == 4)
+            throw UserError(message);
         throw 42;
         after = true;
-    });
+    };
+    if (databaseMessage.isEmpty())
+        guarded(body);
+    else
+        guardedAs(databaseMessage, body);
     QVERIFY(!after);
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].text, message);
