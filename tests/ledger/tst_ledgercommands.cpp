@@ -83,6 +83,8 @@ private slots:
     void openersByKeyAndClick();
     void changeWithoutItsBalancesIsNotKept_data();
     void changeWithoutItsBalancesIsNotKept();
+    void balanceBeyondItsRangeKeepsNothing_data();
+    void balanceBeyondItsRangeKeepsNothing();
 
 private:
     TfSubunt *openWithRange(const QString &from, const QString &to);
@@ -301,6 +303,88 @@ void TestLedgerCommands::changeWithoutItsBalancesIsNotKept()
     // The range was not widened; the list shows the ledger as it is.
     QCOMPARE(w->fAday->maskedText(), QStringLiteral("2010.01.01"));
     QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), (QStringList{"A", "B"}));
+}
+
+// A balance holds up to 922,337,203,685,477.5807 either way. The ledger
+// starts 921,337,203,685,479 in debt before the range, and the range's
+// lines leave it so: a change that takes it one won further than the
+// limit keeps nothing and says so as its write's failure.
+void TestLedgerCommands::balanceBeyondItsRangeKeepsNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expense"); // typed into the dialog
+    QTest::addColumn<QString>("message"); // empty: kept
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("new line up to the limit") << "new" << "999999999998" << "" << "";
+    QTest::newRow("new line beyond it") << "new" << "999999999999" << "저장에 실패했습니다. 다시 시도해 주세요."
+                                        << "저장실패";
+    QTest::newRow("edit beyond it") << "edit" << "999999999999" << "수정에 실패했습니다. 다시 시도해 주세요."
+                                    << "수정실패";
+    QTest::newRow("delete beyond it") << "delete" << "" << "삭제에 실패했습니다. 다시 시도해 주세요." << "삭제실패";
+    QTest::newRow("recalculation beyond it") << "recalculate" << "" << "재계산에 실패했습니다." << "재계산실패";
+}
+
+void TestLedgerCommands::balanceBeyondItsRangeKeepsNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, expense);
+    QFETCH(QString, message);
+    // (L, after the range, keeps the whole ledger within what its label
+    // shows.)
+    QVERIFY(m_fx->insert({{"2009.12.31", "P", 0, 921337203685479.0},
+                          {"2010.01.02", "D", 999999999999.0, 0},
+                          {"2010.01.20", "E", 0, 999999999999.0},
+                          {"2010.02.10", "L", 5, 0}}));
+    TfSubunt *w = openWithRange(QStringLiteral("2010.01.01"), QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+    QVERIFY(m_fx->boxes().shown.isEmpty());
+    const double before = m_fx->storedBalance(QStringLiteral("E"));
+    QCOMPARE(before, -921337203685479.0);
+
+    Opened opened;
+    if (command == QLatin1String("new")) {
+        answerDialog(opened, [expense](TfInPut *d) {
+            d->EdtIDAY->setMaskedText(QStringLiteral("2010.01.25"));
+            d->EdtJKYU->setText(QStringLiteral("대출 상환"));
+            d->EdtOTMONY->setText(expense);
+            d->OkBtn0Click();
+        });
+        w->AppBtn0Click();
+    } else if (command == QLatin1String("edit")) {
+        // The income line turned into an expense as large.
+        answerDialog(opened, [expense](TfInPut *d) {
+            d->EdtINMONY->clear();
+            d->EdtOTMONY->setText(expense);
+            d->OkBtn0Click();
+        });
+        w->THAcunt->setCurrentRow(0);
+        w->EditBtn0Click();
+    } else if (command == QLatin1String("delete")) {
+        // Without the income line the expense after it goes beyond.
+        w->THAcunt->setCurrentRow(0);
+        m_fx->boxes().answers = {MessageAnswer::Yes};
+        w->DelBtn0Click();
+    } else {
+        QVERIFY(m_fx->insert({{"2010.01.25", "X", 0, 999999999999.0}}));
+        w->rCalBtnClick();
+    }
+
+    QStringList boxes = m_fx->boxes().texts();
+    boxes.removeAll(QStringLiteral("자료를 정말 삭제하시겠습니까??"));
+    if (message.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(m_fx->storedBalance(LedgerFixture::currentKey(*w->THAcunt)), -922337203685477.0);
+        return;
+    }
+    QCOMPARE(boxes, QStringList{message});
+    QTEST(m_fx->boxes().shown.last().caption, "caption");
+    // Nothing of the change, every balance as it was.
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from ACNTBOOK")).toInt(),
+             command == QLatin1String("recalculate") ? 5 : 4);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select INMONY from ACNTBOOK where JPNO='D'")).toDouble(), 999999999999.0);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("D")), -920337203685480.0);
+    QCOMPARE(m_fx->storedBalance(QStringLiteral("E")), before);
 }
 
 QTEST_MAIN(TestLedgerCommands)
