@@ -5,6 +5,8 @@
 #include "KoreanText.h"
 #include "LedgerFixture.h"
 
+#include "BalanceWriter.h"
+
 #include "DateUnit.h"
 #include "LedgerLogic.h"
 #include "MaskEdit.h"
@@ -23,7 +25,9 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QStyle>
 #include <QStackedWidget>
 #include <QTableView>
@@ -143,6 +147,7 @@ private slots:
     void openingNotExactInBinary_data();
     void openingNotExactInBinary();
     void waitWindowGoneWhenReloadFails();
+    void windowsPaintWhileWriting();
 
     void listAfterWriteIsAsLoaded_data();
     void listAfterWriteIsAsLoaded();
@@ -689,6 +694,68 @@ void TestLedgerWindow::waitWindowGoneWhenReloadFails()
 // what the write read and computed; it must show exactly what loading it
 // again shows, at the edges of the range and beyond them, with every
 // filter and both orders.
+// While the engine writes, the event loop goes on: the wait window paints
+// when asked to, and nothing the loop runs may use the connections the
+// write holds.
+void TestLedgerWindow::windowsPaintWhileWriting()
+{
+    QVERIFY(m_fx->insert({{"2010.01.01", "A", 100, 0}, {"2010.01.02", "B", 0, 30}}));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->LoadLedgerList();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } painted;
+    QSemaphore repainted;
+    bool connectionRefused = false;
+    QPointer<QWidget> waitWindow;
+    QTimer ask;
+    ask.setInterval(10);
+    connect(&ask, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TSprSfm *>(window) && window->isVisible() && !waitWindow) {
+                waitWindow = window;
+                window->installEventFilter(&painted);
+                window->update();
+                try {
+                    dMf->openQTmp(QStringLiteral("select count(*) from ACNTBOOK"));
+                } catch (const DatabaseError &) {
+                    connectionRefused = true;
+                }
+            }
+        }
+        if (painted.paints > 0)
+            repainted.release();
+    });
+    ask.start();
+    // The write waits, half way, for the wait window to paint once more;
+    // a write that kept the loop from running would wait in vain.
+    bool paintedMeanwhile = false;
+    setWriteObserver([&](WriteStage stage) {
+        if (stage == WriteStage::Rewritten)
+            paintedMeanwhile = repainted.tryAcquire(1, 5000);
+    });
+    const WriteResult result = w->writeAndRecalculate(
+        WriteKind::Delete, QStringLiteral("Delete from ACNTBOOK\nwhere JPNO=:JPNO"), {{QStringLiteral("JPNO"), QStringLiteral("A")}},
+        {w->fAday->maskedText(), w->eAday->maskedText()}, QStringLiteral("A"));
+    setWriteObserver({});
+    ask.stop();
+    if (waitWindow)
+        waitWindow->removeEventFilter(&painted);
+    QVERIFY(result.ok);
+    QVERIFY(paintedMeanwhile);
+    QVERIFY(connectionRefused);
+    QCOMPARE(LedgerFixture::listedKeys(*w->THAcunt), QStringList{"B"});
+    QVERIFY(!waitWindowShown());
+}
+
 void TestLedgerWindow::listAfterWriteIsAsLoaded_data()
 {
     QTest::addColumn<int>("filter");
