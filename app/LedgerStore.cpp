@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace Ledger {
@@ -149,13 +151,57 @@ WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &valu
     write.change = &change;
     write.from = range.from;
     write.to = range.to;
-    if (update) {
-        write.changedKey = update->changedKey;
-        write.lines = &update->lines;
-        write.heldFrom = update->held.range.from;
-        write.heldTo = update->held.range.to;
+    if (!update)
+        return dMf->writeOnAttachment(kind, [&](isc_db_handle db) { return writeBalanced(db, write); }, options);
+
+    write.changedKey = update->changedKey;
+    write.lines = &update->lines;
+    write.heldFrom = update->held.range.from;
+    write.heldTo = update->held.range.to;
+    update->rows.reset();
+    const RangeParts parts = splitRange(range, update->held.range);
+    std::vector<Statement> reads;
+    for (const std::optional<DateSpan> &span : {parts.before, parts.after}) {
+        if (span)
+            reads.push_back(textsStatement(update->held.filter, *span, update->changedKey));
     }
-    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) { return writeBalanced(db, write); }, options);
+    // The write tells the thread beside it when the balances are known,
+    // or that it ended without them.
+    std::mutex mutex;
+    std::condition_variable told;
+    enum class Balances { Pending, Known, Never } balances = Balances::Pending;
+    const auto tell = [&](Balances news) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (balances == Balances::Pending)
+                balances = news;
+        }
+        told.notify_all();
+    };
+    write.balancesKnown = [&] { tell(Balances::Known); };
+    const auto beside = [&](isc_db_handle db) {
+        try {
+            for (const Statement &read : reads)
+                update->outside.read(db, read.sql, read.bindings);
+            std::unique_lock<std::mutex> lock(mutex);
+            told.wait(lock, [&] { return balances != Balances::Pending; });
+            if (balances == Balances::Known) {
+                lock.unlock();
+                if (std::optional<RowModel::Builder> rows = listRows(*update))
+                    update->rows.emplace(std::move(*rows));
+            }
+        } catch (...) {
+            // The list is then loaded as it always was.
+            update->rows.reset();
+        }
+    };
+    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) {
+        const struct Ended {
+            const std::function<void(Balances)> say;
+            ~Ended() { say(Balances::Never); }
+        } ended{tell};
+        return writeBalanced(db, write);
+    }, options, beside);
 }
 
 bool isRangeList(const ListShape &shape)
@@ -180,9 +226,11 @@ QHash<qint32, QByteArray> accountNamesByCode()
     return names;
 }
 
-bool updateLines(RowModel &model, const ListShape &shape, const ListUpdate &update,
-                 const QHash<qint32, QByteArray> &accountNames)
+std::optional<RowModel::Builder> listRows(const ListUpdate &update)
 {
+    const RowModel &model = *update.list;
+    const ListShape &shape = update.shape;
+    const QHash<qint32, QByteArray> &accountNames = update.accountNames;
     const int day = model.columnIndex(QStringLiteral("IDAY"));
     const int description = model.columnIndex(QStringLiteral("JKYU"));
     const int income = model.columnIndex(QStringLiteral("INMONY"));
@@ -193,7 +241,7 @@ bool updateLines(RowModel &model, const ListShape &shape, const ListUpdate &upda
     const int key = model.columnIndex(QStringLiteral("JPNO"));
     const int code = model.columnIndex(QStringLiteral("GCD2"));
     if (!model.isOpen() || std::min({day, description, income, expense, balance, account, remark, key, code}) < 0)
-        return false;
+        return std::nullopt;
 
     // The rows held, in the balance's order; those of the changed key are
     // gone or read again.
@@ -208,65 +256,85 @@ bool updateLines(RowModel &model, const ListShape &shape, const ListUpdate &upda
     const auto sameNumber = [&model](int row, int column, bool isNull, double value) {
         return model.isNull(row, column) ? isNull : !isNull && model.number(row, column) == value;
     };
-    // Each listed line with the held row it takes its texts from (-1 when
-    // they were read with the write).
+    // Each listed line with the held row it takes its texts from, or (-1)
+    // the texts read for it.
+    struct Listed {
+        const RangeLines::Line *line;
+        int row;
+        const LineTexts *texts;
+        const LineTexts::Entry *entry;
+    };
     const RangeLines &lines = update.lines;
-    std::vector<std::pair<const RangeLines::Line *, int>> listed;
+    std::vector<Listed> listed;
     listed.reserve(lines.lines().size());
     size_t next = 0;
     for (const RangeLines::Line &line : lines.lines()) {
         if (!passesFilter(shape.filter, line))
             continue;
-        int row = -1;
-        if (line.kind == RangeLines::Held) {
+        switch (line.kind) {
+        case RangeLines::Held: {
             if (next == held.size())
-                return false;
-            row = held[next++];
+                return std::nullopt;
+            const int row = held[next++];
             if (!sameNumber(row, income, line.nulls & RangeLines::IncomeNull, line.income)
                 || !sameNumber(row, expense, line.nulls & RangeLines::ExpenseNull, line.expense)
                 || !sameNumber(row, code, line.nulls & RangeLines::CodeNull, line.code))
-                return false;
+                return std::nullopt;
+            listed.push_back({&line, row, nullptr, nullptr});
+            break;
         }
-        listed.emplace_back(&line, row);
+        case RangeLines::Outside: {
+            const LineTexts::Entry *entry = update.outside.find(line.record);
+            if (!entry)
+                return std::nullopt;
+            listed.push_back({&line, -1, &update.outside.texts(), entry});
+            break;
+        }
+        case RangeLines::Changed:
+            listed.push_back({&line, -1, &lines.texts(), &line.texts});
+            break;
+        }
     }
     if (next != held.size())
-        return false;
+        return std::nullopt;
 
     RowModel::Builder builder(model);
     const auto appendBytes = [&builder](int column, std::string_view bytes) {
         builder.appendText(column, bytes.data(), qsizetype(bytes.size()));
     };
     for (size_t i = 0; i < listed.size(); ++i) {
-        const auto &[line, row] = shape.ascending ? listed[i] : listed[listed.size() - 1 - i];
-        if (row >= 0) {
+        const Listed &l = shape.ascending ? listed[i] : listed[listed.size() - 1 - i];
+        const RangeLines::Line &line = *l.line;
+        if (l.row >= 0) {
             for (const int column : {day, key, income, expense, code, description, remark, account})
-                builder.appendCopy(column, model, row);
+                builder.appendCopy(column, model, l.row);
         } else {
-            const auto appendOrNull = [&](int column, quint8 null, const auto &append) {
-                if (line->nulls & null)
+            const auto appendOrNull = [&](int column, bool null, const auto &append) {
+                if (null)
                     builder.appendNull(column);
                 else
                     append();
             };
-            appendBytes(day, lines.day(*line));
-            appendBytes(key, lines.key(*line));
-            appendOrNull(income, RangeLines::IncomeNull, [&] { builder.appendDouble(income, line->income); });
-            appendOrNull(expense, RangeLines::ExpenseNull, [&] { builder.appendDouble(expense, line->expense); });
-            appendOrNull(code, RangeLines::CodeNull, [&] { builder.appendInteger(code, line->code); });
-            appendOrNull(description, RangeLines::DescriptionNull,
-                         [&] { appendBytes(description, lines.description(*line)); });
-            appendOrNull(remark, RangeLines::RemarkNull, [&] { appendBytes(remark, lines.remark(*line)); });
-            const auto name = (line->nulls & RangeLines::CodeNull) ? accountNames.cend() : accountNames.constFind(line->code);
+            const LineTexts &texts = *l.texts;
+            const LineTexts::Entry &entry = *l.entry;
+            appendBytes(day, texts.day(entry));
+            appendBytes(key, texts.key(entry));
+            appendOrNull(income, line.nulls & RangeLines::IncomeNull, [&] { builder.appendDouble(income, line.income); });
+            appendOrNull(expense, line.nulls & RangeLines::ExpenseNull,
+                         [&] { builder.appendDouble(expense, line.expense); });
+            appendOrNull(code, line.nulls & RangeLines::CodeNull, [&] { builder.appendInteger(code, line.code); });
+            appendOrNull(description, entry.descriptionNull, [&] { appendBytes(description, texts.description(entry)); });
+            appendOrNull(remark, entry.remarkNull, [&] { appendBytes(remark, texts.remark(entry)); });
+            const auto name = (line.nulls & RangeLines::CodeNull) ? accountNames.cend() : accountNames.constFind(line.code);
             if (name == accountNames.cend())
                 builder.appendNull(account);
             else
                 builder.appendText(account, name->constData(), name->size());
         }
-        builder.appendDouble(balance, line->balance);
+        builder.appendDouble(balance, line.balance);
         builder.endRow();
     }
-    model.install(std::move(builder));
-    return true;
+    return builder;
 }
 
 std::optional<RangeSums> rangeSumsOf(const RangeLines &lines)

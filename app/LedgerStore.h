@@ -5,14 +5,13 @@
 
 #include "BalanceWriter.h"
 #include "LedgerLogic.h"
+#include "RowModel.h"
 #include "dMdul.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <optional>
-
-class RowModel;
 
 namespace Ledger {
 
@@ -65,33 +64,43 @@ struct ListShape {
 // to date. Never raises.
 bool isRangeList(const ListShape &shape);
 
-// A list brought up to date by a write rather than loaded again: the
+// A list brought up to date by a write rather than loaded again. The
 // write reads the lines of its range once, for their balances, in the
-// balance's order, and with them the texts of the lines the list does not
-// hold (dated outside the range it was loaded with, or changed).
+// balance's order, and the texts of the lines it changes. Beside it, on
+// the list connection, the texts of the lines dated outside the range the
+// list was loaded with are read in the order the records lie (which keeps
+// out of the write's way) and, once the write knows the balances, the new
+// list's rows are made while the balances are written.
 struct ListUpdate {
-    QString changedKey; // key of the lines the change inserts, updates or deletes
-    ListShape held;     // the list as it was loaded
-    RangeLines lines;   // filled by the write
+    QString changedKey;   // key of the lines the change inserts, updates or deletes
+    const RowModel *list; // the list as it was loaded, held for the write's length
+    ListShape held;       // its shape then
+    ListShape shape;      // its shape after the write, the range the write's
+    QHash<qint32, QByteArray> accountNames; // account titles by code
+    RangeLines lines;     // filled by the write
+    TextsByRecord outside;
+    // The new list's rows, when they could be made exactly as loading them
+    // would make them.
+    std::optional<RowModel::Builder> rows;
 };
 
 // A change of ledger lines (insert, update or delete) and the rewrite of
 // the running balance of the range, as one transaction by the data
 // module's write pattern: either both are stored or neither, and a failure
 // shows the message of the write's kind. The database work runs while the
-// windows keep painting. With update, the range's lines are handed back.
+// windows keep painting. With update, the lines of the range and the new
+// list's rows are made on the way.
 WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
                        WriteOptions options = {}, ListUpdate *update = nullptr);
 
 // Account titles by code, as the list's join finds them.
 QHash<qint32, QByteArray> accountNamesByCode();
 
-// Makes model the list of shape (its range the write's range) from a
-// write's lines and the rows the model held, exactly as loading it would.
-// False, with the model untouched, when the held rows do not agree with
-// the lines read (the list must then be loaded).
-bool updateLines(RowModel &model, const ListShape &shape, const ListUpdate &update,
-                 const QHash<qint32, QByteArray> &accountNames);
+// The rows of update.shape's list from a write's lines, the rows the list
+// held and the texts read beside the write, exactly as loading the list
+// would make them; nothing when they do not agree with one another (the
+// list must then be loaded). Reads the list only.
+std::optional<RowModel::Builder> listRows(const ListUpdate &update);
 
 // The range's sums from a write's lines, when the engine's own sums are
 // sure to be the same (every amount a whole number).

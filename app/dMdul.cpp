@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 TdMf *dMf = nullptr;
 
@@ -301,12 +302,24 @@ isc_db_handle TdMf::writeAttachment()
 }
 
 WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
-                                    WriteOptions options)
+                                    WriteOptions options, const std::function<void(isc_db_handle)> &beside)
 {
     std::optional<SqlWaitCursor> waitCursor;
     beginWrite(options, waitCursor);
     WriteResult result;
     const isc_db_handle attachment = writeAttachment();
+    std::optional<ListUse> listUse;
+    isc_db_handle listAttachment = 0;
+    if (beside) {
+        // Without the list connection the write goes on alone: the read
+        // beside it only spares a later one.
+        try {
+            listUse.emplace(*this);
+            listAttachment = attachmentOf(QSqlDatabase::database(m_listName, false));
+        } catch (const PlatformError &) {
+            listUse.reset();
+        }
+    }
     try {
         // The windows keep painting while the engine works.
         m_writing = true;
@@ -314,7 +327,20 @@ WriteResult TdMf::writeOnAttachment(WriteKind kind, const std::function<int(isc_
             bool &writing;
             ~Done() { writing = false; }
         } done{m_writing};
-        runKeepingPainted([&] { result.rowsAffected = body(attachment); });
+        runKeepingPainted([&] {
+            std::thread besideThread;
+            if (listUse)
+                besideThread = std::thread(beside, listAttachment);
+            const struct Joined {
+                std::thread &thread;
+                ~Joined()
+                {
+                    if (thread.joinable())
+                        thread.join();
+                }
+            } joined{besideThread};
+            result.rowsAffected = body(attachment);
+        });
         result.ok = true;
     } catch (const BalanceWriteError &) {
         const WriteFailureMessage message = writeFailureMessage(kind);

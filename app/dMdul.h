@@ -102,9 +102,13 @@ public:
     // keep painting (user input waits), so it may use nothing but the
     // attachment; meanwhile every other use of the connections is refused.
     // Its BalanceWriteError (rolled back) shows the kind's message; a
-    // PlatformError (nothing begun) goes to the caller.
+    // PlatformError (nothing begun) goes to the caller. With beside, that
+    // runs at the same time on a thread of its own on the list connection's
+    // attachment (a read, which must not throw); without that connection
+    // the write goes on alone.
     WriteResult writeOnAttachment(WriteKind kind, const std::function<int(isc_db_handle)> &body,
-                                  WriteOptions options = {});
+                                  WriteOptions options = {},
+                                  const std::function<void(isc_db_handle)> &beside = {});
     // The client library's handle of the write connection, connecting it
     // first when closed.
     isc_db_handle writeAttachment();

@@ -379,13 +379,16 @@ WriteResult TfSubunt::writeAndRecalculate(WriteKind kind, const QString &sql, co
 {
     WaitWindow wait(kRecalcColour, kRecalcText);
     // A list of a date range is brought up to date by the write itself: it
-    // reads the lines of the range anyway, and hands them back with their
-    // new balances, the texts only of those the list does not hold.
+    // reads the lines of the range anyway, and with them makes the new
+    // list's rows, reading only what the list does not hold.
     std::optional<Ledger::ListUpdate> update;
     if (m_listed && m_wholeBalance && Ledger::isRangeList(*m_listed)) {
         update.emplace();
         update->changedKey = changedKey;
+        update->list = THAcunt;
         update->held = *m_listed;
+        update->shape = {m_listed->filter, m_listed->ascending, range};
+        update->accountNames = Ledger::accountNamesByCode();
     }
     const WriteResult result = Ledger::writeLines(kind, sql, values, range, options, update ? &*update : nullptr);
     guarded([&] {
@@ -404,23 +407,19 @@ WriteResult TfSubunt::writeAndRecalculate(WriteKind kind, const QString &sql, co
     return result;
 }
 
-bool TfSubunt::showUpdatedList(const Ledger::ListUpdate &update)
+bool TfSubunt::showUpdatedList(Ledger::ListUpdate &update)
 {
-    const Ledger::ListShape shape{AntGbn->currentIndex(), IndexA->isChecked(), {fAday->maskedText(), eAday->maskedText()}};
-    if (!Ledger::isRangeList(shape) || shape.filter != m_listed->filter || shape.ascending != m_listed->ascending)
+    if (!update.rows || !Ledger::isRangeList(update.shape))
         return false;
-    const bool needNames = std::any_of(update.lines.lines().begin(), update.lines.lines().end(),
-                                       [](const RangeLines::Line &line) { return line.kind != RangeLines::Held; });
-    if (!Ledger::updateLines(*THAcunt, shape, update, needNames ? Ledger::accountNamesByCode() : QHash<qint32, QByteArray>()))
-        return false;
-    m_listed = shape;
+    THAcunt->install(std::move(*update.rows));
+    m_listed = update.shape;
     // The sums as the engine would give them, where that is sure, else
     // from the engine.
     const std::optional<Ledger::RangeSums> sums = Ledger::rangeSumsOf(update.lines);
     const std::optional<double> whole = Ledger::wholeBalanceAfter(*m_wholeBalance, update.lines);
     m_wholeBalance.reset();
     m_wholeBalance = whole ? *whole : Ledger::wholeBalance();
-    showSums(sums ? *sums : Ledger::rangeSums(shape.range.from, shape.range.to), *m_wholeBalance);
+    showSums(sums ? *sums : Ledger::rangeSums(update.shape.range.from, update.shape.range.to), *m_wholeBalance);
     GrdhAunt->setFocus();
     return true;
 }

@@ -169,9 +169,9 @@ private:
     int fitLedgerGrid(int room);
     // The gauges and the whole-ledger balance label.
     void showSums(const Ledger::RangeSums &sums, double wholeBalance);
-    // The list after a write from what the write read; false when it
-    // cannot be, with nothing changed.
-    bool showUpdatedList(const Ledger::ListUpdate &update);
+    // The list after a write from the rows made on the way; false when
+    // there are none, with nothing changed.
+    bool showUpdatedList(Ledger::ListUpdate &update);
     void fAdayExit(MaskEdit *edit);
     void fAdayKeyPress(MaskEdit *edit);
     // The grid's current row follows the list's cursor, and the other way.

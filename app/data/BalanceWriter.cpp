@@ -27,8 +27,6 @@ void reach(WriteStage stage)
         observer()(stage);
 }
 
-using RecordKey = std::array<char, 8>;
-
 using FirebirdClient::pointAt;
 
 // Points a variable, in or out, at a record key.
@@ -47,20 +45,13 @@ constexpr int kLinesPerRow = 16;
 
 // The values of one line in a row of the range read, in this order: the
 // record key, income, expense and stored balance, and for the list the
-// account code, and for a line outside the range the caller holds its
-// date, key, description and remark. The date and key come as bytes (no
-// character set work per line); an older database holds them as UTF-8,
-// four bytes a character at most.
+// account code.
 constexpr int kBalanceValues = 4;
-constexpr int kHeldValues = 5;
-constexpr int kListValues = 9;
-const char *const kValueNames[kListValues] = {"K", "I", "O", "S", "G", "D", "P", "J", "E"};
-const char *const kValueTypes[kListValues] = {
-    "char(8) character set octets", "double precision", "double precision", "double precision", "integer",
-    "varchar(40) character set octets", "varchar(52) character set octets", "type of column ACNTBOOK.JKYU",
-    "type of column ACNTBOOK.ETC"};
-const char *const kValueColumns[kListValues] = {"RDB$DB_KEY as RECORD_KEY", "INMONY", "OTMONY", "SMMONY", "GCD2",
-                                                "IDAY", "JPNO", "JKYU", "ETC"};
+constexpr int kListValues = 5;
+const char *const kValueNames[kListValues] = {"K", "I", "O", "S", "G"};
+const char *const kValueTypes[kListValues] = {"char(8) character set octets", "double precision", "double precision",
+                                              "double precision", "integer"};
+const char *const kValueColumns[kListValues] = {"RDB$DB_KEY as RECORD_KEY", "INMONY", "OTMONY", "SMMONY", "GCD2"};
 
 // A span of the range read with one cursor, its lines of one kind.
 struct ReadPart {
@@ -86,15 +77,8 @@ std::vector<ReadPart> readParts(const BalancedWrite &write)
     return parts;
 }
 
-// Values a line of a part comes with.
-int valuesOf(RangeLines::Kind kind, bool forList)
-{
-    return !forList ? kBalanceValues : kind == RangeLines::Held ? kHeldValues : kListValues;
-}
-
 // Reads the parts in the balance's order and hands over kLinesPerRow lines
-// per row of one part, N of them filled, the part's kind in P; a held
-// line without its texts.
+// per row of one part, N of them filled, the part's kind in P.
 QString rangeRead(const std::vector<ReadPart> &parts, bool forList)
 {
     const int values = forList ? kListValues : kBalanceValues;
@@ -106,11 +90,10 @@ QString rangeRead(const std::vector<ReadPart> &parts, bool forList)
     QString inputs;
     QString cursors;
     QString body;
+    QString columns;
+    for (int v = 0; v < values; ++v)
+        columns += QStringLiteral("%1%2").arg(v ? QStringLiteral(", ") : QString(), QLatin1String(kValueColumns[v]));
     for (size_t p = 0; p < parts.size(); ++p) {
-        const int partValues = valuesOf(parts[p].kind, forList);
-        QString columns;
-        for (int v = 0; v < partValues; ++v)
-            columns += QStringLiteral("%1%2").arg(v ? QStringLiteral(", ") : QString(), QLatin1String(kValueColumns[v]));
         const Ledger::DateSpan &span = parts[p].span;
         inputs += QStringLiteral("%1L%2 type of column ACNTBOOK.IDAY = ?, H%2 type of column ACNTBOOK.IDAY = ?")
                       .arg(p ? QStringLiteral(", ") : QString())
@@ -120,35 +103,28 @@ QString rangeRead(const std::vector<ReadPart> &parts, bool forList)
                        .arg(p)
                        .arg(columns, span.low.included ? QStringLiteral(">=") : QStringLiteral(">"),
                             span.high.included ? QStringLiteral("<=") : QStringLiteral("<"));
-        QString cleared;
         QString fetches;
         for (int i = 0; i < kLinesPerRow; ++i) {
             QString into;
-            for (int v = 0; v < values; ++v) {
-                if (v < partValues)
-                    into += QStringLiteral("%1:%2%3").arg(v ? QStringLiteral(", ") : QString(), QLatin1String(kValueNames[v])).arg(i);
-                else
-                    cleared += QStringLiteral("  %1%2 = null;\n").arg(QLatin1String(kValueNames[v])).arg(i);
-            }
+            for (int v = 0; v < values; ++v)
+                into += QStringLiteral("%1:%2%3").arg(v ? QStringLiteral(", ") : QString(), QLatin1String(kValueNames[v])).arg(i);
+            // N is set only where the part ends, not for every line.
             fetches += QStringLiteral("    fetch lines%1 into %2;\n"
-                                      "    if (row_count = 0) then begin if (N > 0) then suspend; leave; end\n"
-                                      "    N = %3;\n")
+                                      "    if (row_count = 0) then begin N = %3; if (N > 0) then suspend; leave; end\n")
                            .arg(p)
                            .arg(into)
-                           .arg(i + 1);
+                           .arg(i);
         }
+        fetches += QStringLiteral("    N = %1;\n").arg(kLinesPerRow);
         body += QStringLiteral("  P = %1;\n"
-                               "%2"
-                               "  open lines%3;\n"
+                               "  open lines%2;\n"
                                "  while (1 = 1) do\n"
                                "  begin\n"
-                               "    N = 0;\n"
-                               "%4"
+                               "%3"
                                "    suspend;\n"
                                "  end\n"
-                               "  close lines%3;\n")
+                               "  close lines%2;\n")
                     .arg(int(parts[p].kind))
-                    .arg(cleared)
                     .arg(p)
                     .arg(fetches);
     }
@@ -162,6 +138,18 @@ std::string_view varyingAt(const XSQLVAR &var)
     return std::string_view(var.sqldata + sizeof length, length);
 }
 
+// A record key holds the relation's number in its first two bytes, the
+// highest byte of the record number in the third and its four lower bytes,
+// least significant first, in the last four. Only the order of the writes
+// depends on it.
+quint64 recordNumber(const RecordKey &key)
+{
+    quint64 number = quint8(key[2]);
+    for (size_t i = 8; i-- > 4;)
+        number = (number << 8) | quint8(key[i]);
+    return number;
+}
+
 quint16 textLength(std::string_view text)
 {
     if (text.size() > std::numeric_limits<quint16>::max())
@@ -171,19 +159,14 @@ quint16 textLength(std::string_view text)
 
 } // namespace
 
-// Reads the lines of a range into RangeLines, with their record keys.
+// Reads the lines of a range into RangeLines.
 class RangeReader
 {
 public:
-    static void read(Transaction &transaction, const BalancedWrite &write, RangeLines &range,
-                     std::vector<RecordKey> &keys);
-    // A line's texts from four text variables: date, key, description,
-    // remark.
-    static void setTexts(RangeLines &range, RangeLines::Line &line, const XSQLVAR *texts);
+    static void read(Transaction &transaction, const BalancedWrite &write, RangeLines &range);
     // The texts of the changed lines of the range, by their record keys.
-    static void readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range,
-                            const std::vector<RecordKey> &keys);
-    // The balances now stored, in the lines' order.
+    static void readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range);
+    // The balances to be stored, in the lines' order.
     static void settle(RangeLines &range, const std::vector<double> &balances)
     {
         for (size_t i = 0; i < range.m_lines.size(); ++i) {
@@ -224,26 +207,31 @@ void pointTexts(XSQLDA *out, std::vector<char> &buffer, std::vector<short> &indi
 
 } // namespace
 
-void RangeReader::setTexts(RangeLines &range, RangeLines::Line &line, const XSQLVAR *texts)
+LineTexts::Entry LineTexts::add(const XSQLVAR *texts)
 {
-    const auto text = [texts](int i) { return *texts[i].sqlind < 0 ? std::string_view() : varyingAt(texts[i]); };
-    if (*texts[2].sqlind < 0)
-        line.nulls |= RangeLines::DescriptionNull;
-    if (*texts[3].sqlind < 0)
-        line.nulls |= RangeLines::RemarkNull;
-    line.textStart = quint32(range.m_bytes.size());
-    line.dayLength = textLength(text(0));
-    line.keyLength = textLength(text(1));
-    line.descriptionLength = textLength(text(2));
-    line.remarkLength = textLength(text(3));
-    for (int i = 0; i < 4; ++i)
-        range.m_bytes.append(text(i));
-    if (range.m_bytes.size() > std::numeric_limits<quint32>::max())
+    Entry entry;
+    entry.start = quint32(m_bytes.size());
+    for (int i = 0; i < 4; ++i) {
+        const std::string_view text = *texts[i].sqlind < 0 ? std::string_view() : varyingAt(texts[i]);
+        entry.lengths[size_t(i)] = textLength(text);
+        m_bytes.append(text);
+    }
+    entry.descriptionNull = *texts[2].sqlind < 0;
+    entry.remarkNull = *texts[3].sqlind < 0;
+    if (m_bytes.size() > std::numeric_limits<quint32>::max())
         throw PlatformError(QStringLiteral("Too much text in one range"));
+    return entry;
 }
 
-void RangeReader::read(Transaction &transaction, const BalancedWrite &write, RangeLines &range,
-                       std::vector<RecordKey> &keys)
+std::string_view LineTexts::part(const Entry &entry, int which) const
+{
+    size_t start = entry.start;
+    for (int i = 0; i < which; ++i)
+        start += entry.lengths[size_t(i)];
+    return std::string_view(m_bytes).substr(start, entry.lengths[size_t(which)]);
+}
+
+void RangeReader::read(Transaction &transaction, const BalancedWrite &write, RangeLines &range)
 {
     const bool forList = write.lines != nullptr;
     const std::vector<ReadPart> parts = readParts(write);
@@ -286,10 +274,8 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
         for (int i = 0; i < filled; ++i) {
             const int first = kHeader + values * i;
             const auto isNull = [&](int value) { return indicators[size_t(first + value)] < 0; };
-            RecordKey key;
-            std::memcpy(key.data(), out->sqlvar[first].sqldata, key.size());
-            keys.push_back(key);
             RangeLines::Line line;
+            std::memcpy(line.record.data(), out->sqlvar[first].sqldata, line.record.size());
             // An amount that is NULL counts as 0.
             line.nulls = quint8((isNull(1) ? RangeLines::IncomeNull : 0) | (isNull(2) ? RangeLines::ExpenseNull : 0)
                                 | (isNull(3) ? RangeLines::BalanceNull : 0));
@@ -302,16 +288,13 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
                     line.nulls |= RangeLines::CodeNull;
                 else
                     line.code = qint32(integers[size_t(first + 4)]);
-                if (line.kind == RangeLines::Outside)
-                    setTexts(range, line, &out->sqlvar[first + kHeldValues]);
             }
             range.m_lines.push_back(line);
         }
     }
 }
 
-void RangeReader::readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range,
-                              const std::vector<RecordKey> &keys)
+void RangeReader::readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range)
 {
     Sqlda out = makeSqlda(5);
     Statement lines(transaction, QStringLiteral("select RDB$DB_KEY, IDAY, JPNO, JKYU, ETC from ACNTBOOK where JPNO = ?"),
@@ -325,56 +308,55 @@ void RangeReader::readChanged(Transaction &transaction, const QString &changedKe
     while (lines.fetch(out.get())) {
         RecordKey key;
         std::memcpy(key.data(), out->sqlvar[0].sqldata, key.size());
-        const auto at = std::find(keys.begin(), keys.end(), key);
-        if (at == keys.end())
+        const auto at = std::find_if(range.m_lines.begin(), range.m_lines.end(),
+                                     [&key](const RangeLines::Line &line) { return line.record == key; });
+        if (at == range.m_lines.end())
             continue; // dated outside the range
-        RangeLines::Line &line = range.m_lines[size_t(at - keys.begin())];
-        if (line.kind != RangeLines::Outside)
-            setTexts(range, line, &out->sqlvar[1]);
+        RangeLines::Line &line = *at;
+        line.texts = range.m_texts.add(&out->sqlvar[1]);
         line.kind = RangeLines::Changed;
     }
 }
 
-std::string_view RangeLines::day(const Line &line) const
+void TextsByRecord::read(isc_db_handle db, const QString &sql, const QVariantList &values)
 {
-    return std::string_view(m_bytes).substr(line.textStart, line.dayLength);
+    Transaction transaction(db, Transaction::Mode::Read);
+    Sqlda out = makeSqlda(5);
+    Statement lines(transaction, sql, out.get());
+    if (out->sqld != 5 || (out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(RecordKey().size()))
+        throw PlatformError(QStringLiteral("Unexpected line texts"));
+    std::vector<short> indicators(5);
+    std::vector<char> buffer;
+    pointTexts(out.get(), buffer, indicators);
+    lines.execute(values);
+    while (lines.fetch(out.get())) {
+        RecordKey key;
+        std::memcpy(key.data(), out->sqlvar[0].sqldata, key.size());
+        m_byRecord.emplace_back(recordNumber(key), m_texts.add(&out->sqlvar[1]));
+    }
+    transaction.commit();
+    // Read in the order the records lie, mostly.
+    const auto byNumber = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(m_byRecord.begin(), m_byRecord.end(), byNumber))
+        std::sort(m_byRecord.begin(), m_byRecord.end(), byNumber);
 }
 
-std::string_view RangeLines::key(const Line &line) const
+const LineTexts::Entry *TextsByRecord::find(const RecordKey &key) const
 {
-    return std::string_view(m_bytes).substr(line.textStart + line.dayLength, line.keyLength);
-}
-
-std::string_view RangeLines::description(const Line &line) const
-{
-    return std::string_view(m_bytes).substr(line.textStart + line.dayLength + line.keyLength, line.descriptionLength);
-}
-
-std::string_view RangeLines::remark(const Line &line) const
-{
-    return std::string_view(m_bytes).substr(
-        line.textStart + line.dayLength + line.keyLength + line.descriptionLength, line.remarkLength);
+    const quint64 number = recordNumber(key);
+    const auto at = std::lower_bound(m_byRecord.begin(), m_byRecord.end(), number,
+                                     [](const auto &entry, quint64 n) { return entry.first < n; });
+    return at != m_byRecord.end() && at->first == number ? &at->second : nullptr;
 }
 
 namespace {
 
-// A record key holds the relation's number in its first two bytes, the
-// highest byte of the record number in the third and its four lower bytes,
-// least significant first, in the last four. Only the order of the writes
-// depends on it.
-quint64 recordNumber(const RecordKey &key)
-{
-    quint64 number = quint8(key[2]);
-    for (size_t i = 8; i-- > 4;)
-        number = (number << 8) | quint8(key[i]);
-    return number;
-}
 
-// Balances written by one call. Each call costs the engine in proportion
-// to the size of its statement as well as to the lines it writes: 32 a call
-// writes 100,000 balances faster than 128 (one statement may name a table
-// in at most 255 places).
-constexpr int kBatch = 32;
+// Balances written by one call. Nearly all the cost is the engine's own
+// update of each record: 8 to 32 a call cost the same within 1 % (16 the
+// least), 128 a call 8 % more, one prepared update per line 12 % more, one
+// update of a whole group (key in a list, balance by case) more still.
+constexpr int kBatch = 16;
 
 // One statement that writes kBatch balances by record key; a NULL key
 // writes nothing.
@@ -391,23 +373,32 @@ QString batchUpdate()
     return QStringLiteral("execute block (%1)\nas\nbegin\n%2end").arg(params, body);
 }
 
-// Writes the balances that differ from the stored ones, in the order the
-// records lie in the table: the data pages change one after the other,
-// each in one stretch, instead of in date order, which dirties every page
-// again and again.
-void writeChanged(Transaction &transaction, const std::vector<RecordKey> &keys,
-                  const std::vector<RangeLines::Line> &lines, const std::vector<double> &balances)
+// The lines whose stored balance differs from the new one (or is empty),
+// in the order the records lie in the table.
+std::vector<size_t> changedLines(const std::vector<RangeLines::Line> &lines, const std::vector<double> &balances)
 {
-    std::vector<size_t> changed;
+    std::vector<std::pair<quint64, size_t>> byRecord;
     for (size_t i = 0; i < balances.size(); ++i) {
         if ((lines[i].nulls & RangeLines::BalanceNull) || lines[i].balance != balances[i])
-            changed.push_back(i);
+            byRecord.emplace_back(recordNumber(lines[i].record), i);
     }
+    std::sort(byRecord.begin(), byRecord.end());
+    std::vector<size_t> changed;
+    changed.reserve(byRecord.size());
+    for (const auto &[number, i] : byRecord)
+        changed.push_back(i);
+    return changed;
+}
+
+// Writes the balances of the changed lines in the order the records lie in
+// the table: the data pages change one after the other, each in one
+// stretch, instead of in date order, which dirties every page again and
+// again.
+void writeChanged(Transaction &transaction, const std::vector<RangeLines::Line> &lines,
+                  const std::vector<size_t> &changed)
+{
     if (changed.empty())
         return;
-    std::sort(changed.begin(), changed.end(),
-              [&keys](size_t a, size_t b) { return recordNumber(keys[a]) < recordNumber(keys[b]); });
-
     Statement update(transaction, batchUpdate());
     Sqlda in = makeSqlda(2 * kBatch);
     update.describeInput(in.get());
@@ -423,8 +414,8 @@ void writeChanged(Transaction &transaction, const std::vector<RecordKey> &keys,
             const bool used = at + i < changed.size();
             indicators[2 * i] = used ? 0 : -1;
             if (used) {
-                batchKeys[i] = keys[changed[at + i]];
-                values[i] = balances[changed[at + i]];
+                batchKeys[i] = lines[changed[at + i]].record;
+                values[i] = lines[changed[at + i]].balance;
             }
         }
         update.executeBound(in.get());
@@ -465,17 +456,19 @@ void rewrite(Transaction &transaction, Currency opening, const BalancedWrite &wr
 {
     RangeLines own;
     RangeLines &range = write.lines ? *write.lines : own;
-    std::vector<RecordKey> keys;
-    RangeReader::read(transaction, write, range, keys);
+    RangeReader::read(transaction, write, range);
     if (write.lines && !write.changedKey.isEmpty())
-        RangeReader::readChanged(transaction, write.changedKey, range, keys);
+        RangeReader::readChanged(transaction, write.changedKey, range);
     std::vector<Ledger::Amounts> amounts;
     amounts.reserve(range.lines().size());
     for (const RangeLines::Line &line : range.lines())
         amounts.push_back({line.income, line.expense});
     const std::vector<double> balances = Ledger::runningBalances(opening, amounts);
-    writeChanged(transaction, keys, range.lines(), balances);
+    const std::vector<size_t> changed = changedLines(range.lines(), balances);
     RangeReader::settle(range, balances);
+    if (write.balancesKnown)
+        write.balancesKnown();
+    writeChanged(transaction, range.lines(), changed);
 }
 
 } // namespace

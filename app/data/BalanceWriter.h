@@ -21,6 +21,7 @@
 
 #include <ibase.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,56 @@ public:
     using PlatformError::PlatformError;
 };
 
+// A record's key in the table (RDB$DB_KEY).
+using RecordKey = std::array<char, 8>;
+
+// The texts of ledger lines as UTF-8 bytes: date, key, description and
+// remark, the last two possibly NULL.
+class LineTexts
+{
+public:
+    struct Entry {
+        quint32 start = 0;
+        std::array<quint16, 4> lengths{};
+        bool descriptionNull = false;
+        bool remarkNull = false;
+    };
+    // Keeps the texts of four text variables (date, key, description,
+    // remark) and answers where they are.
+    Entry add(const XSQLVAR *texts);
+    std::string_view day(const Entry &entry) const { return part(entry, 0); }
+    std::string_view key(const Entry &entry) const { return part(entry, 1); }
+    std::string_view description(const Entry &entry) const { return part(entry, 2); }
+    std::string_view remark(const Entry &entry) const { return part(entry, 3); }
+
+private:
+    std::string_view part(const Entry &entry, int which) const;
+    std::string m_bytes;
+};
+
+// The texts of the lines a select answers as RDB$DB_KEY, IDAY, JPNO, JKYU
+// and ETC, found by their record keys. Reading touches nothing else, so it
+// may run on a thread of its own with an attachment of its own.
+class TextsByRecord
+{
+public:
+    // Runs the select in a read-only transaction of its own on db and
+    // keeps the texts of its lines beside those kept already.
+    void read(isc_db_handle db, const QString &sql, const QVariantList &values);
+    // Nothing when the line was not read.
+    const LineTexts::Entry *find(const RecordKey &key) const;
+    const LineTexts &texts() const { return m_texts; }
+
+private:
+    LineTexts m_texts;
+    std::vector<std::pair<quint64, LineTexts::Entry>> m_byRecord; // by record number
+};
+
 // The lines of a rewritten range in the order the balance runs (date, then
-// key, then record), each with the balance now stored, its amounts and
-// account code, and whether the caller holds it, reads it itself, or it
-// is one the change touched: only those come with their texts.
+// key, then record), each with its record key, the balance now stored, its
+// amounts and account code, and whether the caller holds it, it lies
+// outside that, or it is one the change touched: only those come with
+// their texts.
 class RangeLines
 {
 public:
@@ -50,30 +97,22 @@ public:
         IncomeNull = 1,
         ExpenseNull = 2,
         CodeNull = 4,
-        DescriptionNull = 8,
-        RemarkNull = 16,
-        BalanceNull = 32, // only while the stored balance is read
+        BalanceNull = 8, // only while the stored balance is read
     };
     struct Line {
+        RecordKey record{};
         double income = 0;
         double expense = 0;
         double balance = 0;
         qint32 code = 0;
         quint8 nulls = 0;
         Kind kind = Outside;
-        quint32 textStart = 0; // day, key, description, remark back to back
-        quint16 dayLength = 0;
-        quint16 keyLength = 0;
-        quint16 descriptionLength = 0;
-        quint16 remarkLength = 0;
+        LineTexts::Entry texts; // of a changed line
     };
 
     const std::vector<Line> &lines() const { return m_lines; }
-    // UTF-8 bytes of a line's texts.
-    std::string_view day(const Line &line) const;
-    std::string_view key(const Line &line) const;
-    std::string_view description(const Line &line) const;
-    std::string_view remark(const Line &line) const;
+    // The texts of the changed lines.
+    const LineTexts &texts() const { return m_texts; }
 
     // Income less expense of the lines keyed as the change's key, before
     // and after the change, as the engine sums them (NULL when no line
@@ -88,7 +127,7 @@ public:
 private:
     friend class RangeReader;
     std::vector<Line> m_lines;
-    std::string m_bytes;
+    LineTexts m_texts;
 };
 
 // What a write does and what the caller wants back.
@@ -103,6 +142,9 @@ struct BalancedWrite {
     RangeLines *lines = nullptr;
     QString heldFrom;
     QString heldTo;
+    // Called (on the thread that writes) once lines holds every line with
+    // its new balance, before the balances are written.
+    std::function<void()> balancesKnown;
 };
 
 // Runs the change (when given) and then gives every line with IDAY between

@@ -48,8 +48,6 @@ QString filterLine(int filterIndex)
     }
 }
 
-const QString kAscending = QStringLiteral("Order By a.iDay,a.JPNO");
-
 } // namespace
 
 Statement listStatement(int filterIndex, bool ascending, const QString &from, const QString &to)
@@ -68,7 +66,7 @@ Statement listStatement(int filterIndex, bool ascending, const QString &from, co
     } else {
         lines << kNotReserved;
     }
-    lines << (ascending ? kAscending : QStringLiteral("Order By a.iDay desc,a.JPNO desc"));
+    lines << (ascending ? QStringLiteral("Order By a.iDay,a.JPNO") : QStringLiteral("Order By a.iDay desc,a.JPNO desc"));
     statement.sql = lines.join(u'\n');
     return statement;
 }
@@ -89,15 +87,17 @@ RangeParts splitRange(const DateRange &range, const DateRange &held)
     return parts;
 }
 
-Statement partStatement(int filterIndex, const DateSpan &span, const QString &excludedKey)
+Statement textsStatement(int filterIndex, const DateSpan &span, const QString &excludedKey)
 {
     Statement statement;
-    QStringList lines = kSelectLines;
-    lines << QStringLiteral("a.IDAY %1 ? and a.IDAY %2 ? and")
-                 .arg(span.low.included ? QStringLiteral(">=") : QStringLiteral(">"),
-                      span.high.included ? QStringLiteral("<=") : QStringLiteral("<"));
-    lines << QStringLiteral("a.JPNO is distinct from ? and");
-    lines << filterLine(filterIndex) << kAscending;
+    const QStringList lines = {
+        QStringLiteral("select a.RDB$DB_KEY, a.IDAY, a.JPNO, a.JKYU, a.ETC from ACNTBOOK a where"),
+        QStringLiteral("a.IDAY %1 ? and a.IDAY %2 ? and")
+            .arg(span.low.included ? QStringLiteral(">=") : QStringLiteral(">"),
+                 span.high.included ? QStringLiteral("<=") : QStringLiteral("<")),
+        QStringLiteral("a.JPNO is distinct from ? and"),
+        filterLine(filterIndex),
+    };
     statement.bindings << span.low.date << span.high.date
                        << (excludedKey.isNull() ? QVariant() : QVariant(excludedKey));
     statement.sql = lines.join(u'\n');

@@ -52,10 +52,11 @@ struct RangeParts {
 };
 RangeParts splitRange(const DateRange &range, const DateRange &held);
 
-// The lines of the list statement (any filter but "수정") dated within a
-// span, other than those keyed excludedKey (none when it is null), in
-// ascending order.
-Statement partStatement(int filterIndex, const DateSpan &span, const QString &excludedKey);
+// The record key, date, key, description and remark of the lines of the
+// list statement (any filter but "수정") dated within a span, other than
+// those keyed excludedKey (none when it is null), in no order: the engine
+// reads them in the order they lie.
+Statement textsStatement(int filterIndex, const DateSpan &span, const QString &excludedKey);
 
 // The month text "yyyy.mm" that the default range starts in, from the
 // earliest and latest stored dates (empty when the table is empty).

@@ -698,15 +698,14 @@ int main(int argc, char **argv)
         return measure(args[3]);
     }
 
-    QTemporaryDir generated;
-    QTemporaryDir zero;
-    for (const auto &[folder, balances] : {std::pair{&generated, Balances::Stored}, std::pair{&zero, Balances::Zero}}) {
-        QDir(folder->path()).mkpath(QStringLiteral("DbData"));
-        if (!QFile::copy(QStringLiteral(PELVARO_DELIVERED_DB), folder->filePath(QStringLiteral("DbData/hAcunt.gdb")))) {
-            std::fprintf(stderr, "cannot copy the delivered database\n");
-            return 1;
+    // A program folder of its own, filled with the generated ledger.
+    const auto makeFolder = [](const QString &path, Balances balances) {
+        QDir(path).mkpath(QStringLiteral("DbData"));
+        if (!QFile::copy(QStringLiteral(PELVARO_DELIVERED_DB), path + QStringLiteral("/DbData/hAcunt.gdb"))) {
+            std::fprintf(stderr, "cannot copy the delivered database into %s\n", qPrintable(path));
+            return false;
         }
-        qputenv("PELVARO_HOME", folder->path().toLocal8Bit());
+        qputenv("PELVARO_HOME", path.toLocal8Bit());
         TdMf module;
         dMf = &module;
         QElapsedTimer clock;
@@ -715,7 +714,17 @@ int main(int argc, char **argv)
         std::printf("filled %d lines in %.1f s\n", kLines, clock.elapsed() / 1000.0);
         module.closeAll();
         dMf = nullptr;
-    }
+        return true;
+    };
+    // --make-folder DIR: only the program folder with the ledger measured
+    // here, to try the program itself on it.
+    if (args.size() == 3 && args[1] == QLatin1String("--make-folder"))
+        return makeFolder(args[2], Balances::Stored) ? 0 : 1;
+
+    QTemporaryDir generated;
+    QTemporaryDir zero;
+    if (!makeFolder(generated.path(), Balances::Stored) || !makeFolder(zero.path(), Balances::Zero))
+        return 1;
 
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedChannels);

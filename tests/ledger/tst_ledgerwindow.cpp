@@ -33,6 +33,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <atomic>
+
 using namespace Ledger;
 
 namespace {
@@ -715,10 +717,13 @@ void TestLedgerWindow::windowsPaintWhileWriting()
     } painted;
     QSemaphore repainted;
     bool connectionRefused = false;
+    std::atomic<bool> writing{false};
     QPointer<QWidget> waitWindow;
     QTimer ask;
     ask.setInterval(10);
     connect(&ask, &QTimer::timeout, [&] {
+        if (!writing)
+            return;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (qobject_cast<TSprSfm *>(window) && window->isVisible() && !waitWindow) {
                 waitWindow = window;
@@ -735,10 +740,12 @@ void TestLedgerWindow::windowsPaintWhileWriting()
             repainted.release();
     });
     ask.start();
-    // The write waits, half way, for the wait window to paint once more;
-    // a write that kept the loop from running would wait in vain.
+    // Half way through, the write waits for the wait window to paint once
+    // more; a write that kept the loop from running would wait in vain.
     bool paintedMeanwhile = false;
     setWriteObserver([&](WriteStage stage) {
+        if (stage == WriteStage::Changed)
+            writing = true;
         if (stage == WriteStage::Rewritten)
             paintedMeanwhile = repainted.tryAcquire(1, 5000);
     });
