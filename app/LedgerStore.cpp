@@ -130,6 +130,21 @@ QStringList accountTitles()
     return titles;
 }
 
+namespace {
+
+// A rewrite of this many balances leaves enough former versions behind to
+// have them collected while the program is idle.
+constexpr int kCollectFrom = 1000;
+
+WriteResult collectingAfter(const WriteResult &result, int balancesWritten, const QString &from, const QString &to)
+{
+    if (result.ok && balancesWritten >= kCollectFrom)
+        dMf->collectInBackground(from, to);
+    return result;
+}
+
+} // namespace
+
 bool recalculate(const QString &from, const QString &to)
 {
     WriteOptions options;
@@ -137,10 +152,12 @@ bool recalculate(const QString &from, const QString &to)
     BalancedWrite write;
     write.from = from;
     write.to = to;
-    return dMf->writeOnAttachment(WriteKind::Recalculation, [&](isc_db_handle db) {
-        writeBalanced(db, write);
+    int written = 0;
+    const WriteResult result = dMf->writeOnAttachment(WriteKind::Recalculation, [&](isc_db_handle db) {
+        written = writeBalanced(db, write).balancesWritten;
         return 0;
-    }, options).ok;
+    }, options);
+    return collectingAfter(result, written, from, to).ok;
 }
 
 WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &values, const DateRange &range,
@@ -151,8 +168,14 @@ WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &valu
     write.change = &change;
     write.from = range.from;
     write.to = range.to;
+    int written = 0;
+    const auto body = [&](isc_db_handle db) {
+        const Balanced done = writeBalanced(db, write);
+        written = done.balancesWritten;
+        return done.rowsChanged;
+    };
     if (!update)
-        return dMf->writeOnAttachment(kind, [&](isc_db_handle db) { return writeBalanced(db, write); }, options);
+        return collectingAfter(dMf->writeOnAttachment(kind, body, options), written, range.from, range.to);
 
     write.changedKey = update->changedKey;
     write.lines = &update->lines;
@@ -195,13 +218,14 @@ WriteResult writeLines(WriteKind kind, const QString &sql, const SqlValues &valu
             update->rows.reset();
         }
     };
-    return dMf->writeOnAttachment(kind, [&](isc_db_handle db) {
+    const WriteResult result = dMf->writeOnAttachment(kind, [&](isc_db_handle db) {
         const struct Ended {
             const std::function<void(Balances)> say;
             ~Ended() { say(Balances::Never); }
         } ended{tell};
-        return writeBalanced(db, write);
+        return body(db);
     }, options, beside);
+    return collectingAfter(result, written, range.from, range.to);
 }
 
 bool isRangeList(const ListShape &shape)

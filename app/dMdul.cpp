@@ -3,6 +3,7 @@
 #include "BalanceWriter.h"
 #include "DatabaseTarget.h"
 #include "Dialogs.h"
+#include "FirebirdClient.h"
 #include "FirebirdLock.h"
 #include "FirebirdRows.h"
 #include "IniFile.h"
@@ -19,6 +20,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -183,6 +185,7 @@ void TdMf::attachEngineSettings()
 
 void TdMf::detachEngineSettings()
 {
+    stopCollecting();
     if (m_settingsAttachment) {
         ISC_STATUS_ARRAY ignored{};
         isc_detach_database(ignored, &m_settingsAttachment);
@@ -237,10 +240,55 @@ QSqlDatabase TdMf::iDatabase() const
 // that the loop runs meanwhile (a timer, a socket, a deferred release) may
 // use the connections, whose client calls the engine serves one at a time
 // and whose Qt objects belong to this thread.
-void TdMf::ensureIdle() const
+void TdMf::ensureIdle()
 {
     if (m_writing)
         throw DatabaseError(QStringLiteral("The database is busy with a write"));
+    stopCollecting();
+}
+
+void TdMf::collectInBackground(const QString &from, const QString &to)
+{
+    ensureIdle();
+    if (!m_settingsAttachment)
+        return;
+    m_stopCollecting = false;
+    m_collecting = true;
+    m_collector = std::thread([this, db = m_settingsAttachment, from, to] {
+        try {
+            if (!m_stopCollecting) {
+                using namespace FirebirdClient;
+                Transaction transaction(db, Transaction::Mode::Read);
+                Sqlda out = makeSqlda(1);
+                Statement lines(transaction,
+                                QStringLiteral("select count(*) from ACNTBOOK where IDAY between ? and ?"), out.get());
+                qint64 count = 0;
+                short indicator = 0;
+                pointAt(out->sqlvar[0], &count, &indicator);
+                lines.execute({from, to});
+                lines.fetch(out.get());
+            }
+        } catch (...) {
+            // Stopped, or the engine could not: the next read collects.
+        }
+        m_collecting = false;
+    });
+}
+
+void TdMf::stopCollecting()
+{
+    if (!m_collector.joinable())
+        return;
+    m_stopCollecting = true;
+    // Cancels the read until it has ended, also one that had not begun when
+    // first asked.
+    while (m_collecting) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_db_handle db = m_settingsAttachment;
+        fb_cancel_operation(ignored, &db, fb_cancel_raise);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_collector.join();
 }
 
 QSqlQuery TdMf::QTmp()
@@ -456,6 +504,7 @@ AccountKeys TdMf::newAccountKeys()
 
 void TdMf::closeAll()
 {
+    stopCollecting();
     QSqlDatabase write = iDatabase();
     if (m_inTransaction) {
         write.rollback();

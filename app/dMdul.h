@@ -18,9 +18,11 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QDateTime;
 class RowModel;
@@ -136,6 +138,14 @@ public:
     // 999 left out, and never given), and Max(ODER) + 1; 1 and 1 when empty.
     AccountKeys newAccountKeys();
 
+    // Reads the lines dated from .. to on a thread of its own, so that the
+    // engine drops the former versions a rewrite of their balances left
+    // behind while the program is idle, instead of in the next read that
+    // meets them (the next save's). Any use of the connections stops it
+    // first. Nothing on a server, whose engine collects them itself.
+    void collectInBackground(const QString &from, const QString &to);
+    bool isCollecting() const { return m_collecting; }
+
     // Closes both connections (restore, end of program).
     void closeAll();
 
@@ -143,7 +153,10 @@ private:
     class ListUse;
 
     void open(QSqlDatabase db);
-    void ensureIdle() const;
+    // Refuses any use of the connections while a write runs; stops a
+    // collection in the background.
+    void ensureIdle();
+    void stopCollecting();
     void beginWrite(const WriteOptions &options, std::optional<SqlWaitCursor> &waitCursor);
     void attachEngineSettings();
     void detachEngineSettings();
@@ -156,8 +169,12 @@ private:
     bool m_inTransaction = false;
     bool m_writing = false; // a write on the attachment is under way
     int m_openListQueries = 0;
-    // Attached before the connections: see attachEngineSettings().
+    // Attached before the connections: see attachEngineSettings(). The
+    // collection in the background reads on it.
     isc_db_handle m_settingsAttachment = 0;
+    std::thread m_collector;
+    std::atomic<bool> m_collecting{false};
+    std::atomic<bool> m_stopCollecting{false};
     QString m_settingsTarget;
     std::unique_ptr<RowModel> m_sQTmp;
 };

@@ -452,7 +452,7 @@ RangeLines::Net changedNet(Transaction &transaction, const QString &key)
     return netOf(transaction, QStringLiteral("select Sum(INMONY-OTMONY) from ACNTBOOK where JPNO = ?"), key);
 }
 
-void rewrite(Transaction &transaction, Currency opening, const BalancedWrite &write)
+int rewrite(Transaction &transaction, Currency opening, const BalancedWrite &write)
 {
     RangeLines own;
     RangeLines &range = write.lines ? *write.lines : own;
@@ -469,6 +469,7 @@ void rewrite(Transaction &transaction, Currency opening, const BalancedWrite &wr
     if (write.balancesKnown)
         write.balancesKnown();
     writeChanged(transaction, range.lines(), changed);
+    return int(changed.size());
 }
 
 } // namespace
@@ -478,11 +479,11 @@ void setWriteObserver(std::function<void(WriteStage)> observer)
     ::observer() = std::move(observer);
 }
 
-int writeBalanced(isc_db_handle db, const BalancedWrite &write)
+Balanced writeBalanced(isc_db_handle db, const BalancedWrite &write)
 {
     Transaction transaction(db, Transaction::Mode::Write);
     // From here on the write is under way: any failure undoes all of it.
-    int rowsChanged = 0;
+    Balanced done;
     try {
         const bool keyed = write.lines && !write.changedKey.isEmpty();
         if (keyed)
@@ -490,14 +491,14 @@ int writeBalanced(isc_db_handle db, const BalancedWrite &write)
         if (write.change) {
             Statement statement(transaction, write.change->text);
             statement.execute(write.change->values);
-            rowsChanged = statement.rowsChanged();
+            done.rowsChanged = statement.rowsChanged();
         }
         reach(WriteStage::Changed);
         if (keyed)
             write.lines->changedAfter = changedNet(transaction, write.changedKey);
         // Read after the change, which may move the balance before the range.
         const Currency opening = openingBalance(transaction, write.from);
-        rewrite(transaction, opening, write);
+        done.balancesWritten = rewrite(transaction, opening, write);
         reach(WriteStage::Rewritten);
         transaction.commit();
     } catch (const std::bad_alloc &) {
@@ -506,5 +507,5 @@ int writeBalanced(isc_db_handle db, const BalancedWrite &write)
         throw BalanceWriteError(messageOf(e));
     }
     reach(WriteStage::Committed);
-    return rowsChanged;
+    return done;
 }

@@ -153,8 +153,12 @@ struct BalancedWrite {
 // are counts of ten-thousandths as Currency rounds them; a sum beyond what
 // they hold fails the write. A failure to start throws PlatformError, any
 // later one BalanceWriteError; either way nothing is kept. Answers the rows
-// the change inserted, updated or deleted.
-int writeBalanced(isc_db_handle db, const BalancedWrite &write);
+// the change inserted, updated or deleted and the balances written.
+struct Balanced {
+    int rowsChanged = 0;     // by the change
+    int balancesWritten = 0; // lines whose stored balance changed
+};
+Balanced writeBalanced(isc_db_handle db, const BalancedWrite &write);
 
 // For tests: called at each stage of a write, in the order below, while
 // the write goes on (on the thread that writes); Rewriting after every

@@ -33,6 +33,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <ibase.h>
 #include <sys/stat.h>
@@ -570,14 +571,19 @@ int measure(const QString &zeroLedger)
     };
     const BackDated backSaved = backDatedSaves(programSave);
     const BackDated backMonth = backDatedSaves(monthSave);
-    // Another line dated ten years back right after the first: the list on
-    // ten years now, every line still carrying the version the first one
-    // left, which this save's read collects on its way.
+    // Another line dated ten years back right after the first, the list on
+    // ten years now: every line still carries the version the first one
+    // left, which this save's read collects on its way. And the same after
+    // a pause as a user makes while typing the next line, in which the
+    // program has them collected.
     std::vector<double> backAgainTimes;
+    std::vector<double> backLaterTimes;
     for (int i = 0; i < kRuns; ++i) {
         showMonth();
         programSave();
         backAgainTimes.push_back(timeMs(programSave));
+        QThread::msleep(2000);
+        backLaterTimes.push_back(timeMs(programSave));
     }
     // The worst case: the oldest line changes, so every balance does.
     std::vector<QByteArray> keys;
@@ -650,6 +656,7 @@ int measure(const QString &zeroLedger)
                 {"  (insert, rewrite, the month's list widened to ten", 0, 0, -1},
                 {"  years and shown with balance and gauges, locate)", 0, 0, -1},
                 {"(the same, right after another one)", median(backAgainTimes), fetch, 0},
+                {"(the same, two seconds after another one)", median(backLaterTimes), fetch, 0},
                 {"(the same write, the list reloaded on its month)", median(backMonth.times), fetch, 0},
                 {"(the same back-dated save, every balance once 0)", median(backZero.times), fetch, 0},
                 {"(LoadLedgerList: list, sums, balance, grid)", median(pageTimes), fetch, 0}},

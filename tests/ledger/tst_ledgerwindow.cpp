@@ -154,6 +154,7 @@ private slots:
     void listAfterWriteIsAsLoaded_data();
     void listAfterWriteIsAsLoaded();
     void heldLinesAreNotReadAgain();
+    void formerVersionsCollectedWhileIdle();
 
     void deleteStandsOnNeighbour_data();
     void deleteStandsOnNeighbour();
@@ -881,6 +882,50 @@ void TestLedgerWindow::heldLinesAreNotReadAgain()
     // The balances are the new ones all the same.
     QCOMPARE(w->THAcunt->number(2, QStringLiteral("SMMONY")), -35.0);
     QCOMPARE(w->THAcunt->currentRow(), 0);
+}
+
+// Former versions of the lines the write connection's reads have dropped
+// (every table), as the engine counts them for the attachment.
+qint64 purgedOnWriteConnection()
+{
+    const char items[] = {isc_info_purge_count, isc_info_end};
+    char answer[1024] = {};
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = dMf->writeAttachment();
+    isc_database_info(status, &db, sizeof items, items, sizeof answer, answer);
+    if (answer[0] != isc_info_purge_count)
+        return -1;
+    const int length = int(isc_vax_integer(answer + 1, 2));
+    qint64 purged = 0;
+    for (int at = 3; at + 6 <= 3 + length; at += 6)
+        purged += isc_vax_integer(answer + at + 2, 4);
+    return purged;
+}
+
+// A save that rewrites many balances leaves their former versions behind;
+// they are collected while the program is idle, not by the next read that
+// meets them.
+void TestLedgerWindow::formerVersionsCollectedWhileIdle()
+{
+    QList<LedgerLine> lines;
+    for (int i = 0; i < 1500; ++i)
+        lines.append({QStringLiteral("2010.01.%1").arg(2 + i % 28, 2, 10, QChar(u'0')),
+                      QStringLiteral("K%1").arg(i, 5, 10, QChar(u'0')), 0, 10});
+    QVERIFY(m_fx->insert(lines));
+    TfSubunt *w = m_fx->openLedger();
+    w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
+    w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
+    w->rCalBtnClick();
+    QTRY_VERIFY(!dMf->isCollecting());
+
+    // Every balance after the new first line moves.
+    saveLine(*w, WriteKind::Insert, {"2010.01.01", "FIRST", 100, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(!dMf->isCollecting(), 10000);
+    const qint64 before = purgedOnWriteConnection();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from ACNTBOOK where IDAY between '2010.01.01' and '2010.01.31'"))
+                 .toInt(),
+             1501);
+    QCOMPARE(purgedOnWriteConnection(), before);
 }
 
 void TestLedgerWindow::deleteStandsOnNeighbour_data()
