@@ -44,9 +44,11 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
-    // Takes every free block, so that the next write of data fails with
-    // "no space left"; creating an empty file still works, as on a full disk.
-    bool fill()
+    // Takes every free block but roomLeft bytes, so that the next write of
+    // data fails with "no space left" (with roomLeft, only after that much
+    // has gone in: a short write); creating an empty file still works, as on
+    // a full disk.
+    bool fill(qint64 roomLeft = 0)
     {
         QFile filler(filePath(QStringLiteral(".filler")));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -57,7 +59,7 @@ public:
         // Whatever is left is smaller than a block: take it byte by byte.
         while (filler.write("\0", 1) == 1) {
         }
-        return true;
+        return roomLeft == 0 || filler.resize(filler.size() - roomLeft);
     }
     // Gives the space back.
     void release() { QFile::remove(filePath(QStringLiteral(".filler"))); }
