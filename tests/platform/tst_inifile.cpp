@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 void writeRaw(const QString &path, const QByteArray &bytes)
@@ -48,6 +53,7 @@ private slots:
     void writeKeepsOtherLinesByteForByte();
     void fileIsPrivate();
     void readOnlyFileIsNotWritten();
+    void unreadableFileIsNotReplaced();
     void lineBreakIsRefused();
     void cp949OnDisk();
     void keysAndRemove();
@@ -209,6 +215,42 @@ void TestIniFile::readOnlyFileIsNotWritten()
     QVERIFY(!ini.remove(QStringLiteral("Database"), QStringLiteral("User")));
     QCOMPARE(readRaw(m_path), kFixture);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestIniFile::unreadableFileIsNotReplaced()
+{
+    // Write permission without read permission (mode 0200) for an ordinary
+    // user. Root reads any file, so the write runs in a child that gives up
+    // root for another user, in a folder that user owns.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pelvaro.ini"));
+    writeRaw(path, kFixture);
+    const passwd *other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::geteuid() == 0 && !other)
+        QSKIP("running as root with no other user to give the file to");
+    if (other) {
+        QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), other->pw_uid, other->pw_gid), 0);
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (other && (::setgroups(0, nullptr) != 0 || ::setgid(other->pw_gid) != 0 || ::setuid(other->pw_uid) != 0))
+            ::_exit(4);
+        IniFile ini(path);
+        const bool written = ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("other"));
+        const bool removed = ini.remove(QStringLiteral("Database"), QStringLiteral("User"));
+        ::_exit((written ? 1 : 0) | (removed ? 2 : 0));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 1: the write reported success, 2: the removal did, 4: root not given up.
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readRaw(path), kFixture);
 }
 
 void TestIniFile::lineBreakIsRefused()
