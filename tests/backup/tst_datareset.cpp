@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFrame>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private slots:
     void ledgerUpToTheDayItself();
     void contactsOnly();
     void failingDeleteIsRolledBackAndTheOtherRuns();
+    void resetFailingHalfWayPutsTheCopyBack();
     void resetDate_data();
     void resetDate();
     void safetyCopyThatCannotBeWrittenStopsTheReset();
@@ -248,6 +250,29 @@ void TestDataReset::failingDeleteIsRolledBackAndTheOtherRuns()
     }));
     QCOMPARE(lines(), 4);
     QCOMPARE(contacts(), 0);
+}
+
+void TestDataReset::resetFailingHalfWayPutsTheCopyBack()
+{
+    fillData();
+    // The ledger lines are deleted and committed; then the contacts' delete
+    // finds the database gone, beyond any rollback of its own.
+    int deletes = 0;
+    setWriteStartHook([&deletes](WriteKind kind) {
+        if (kind == WriteKind::Delete && ++deletes == 2)
+            throw DatabaseError(QStringLiteral("connection lost"));
+    });
+    const auto unhook = qScopeGuard([] { setWriteStartHook({}); });
+
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.shown.size(), 3);
+        QVERIFY2(speaksKorean(m_f->boxes.shown.last().text), qPrintable(m_f->boxes.shown.last().text));
+    }));
+    QCOMPARE(deletes, 2);
+    QCOMPARE(lines(), 4);
+    QCOMPARE(contacts(), 3);
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()).size(), 1);
 }
 
 void TestDataReset::resetDate_data()
