@@ -383,12 +383,28 @@ void TestBackupDialog::serverTargetIsRefused()
     const QByteArray database = contents(databaseFile());
     useTarget(QStringLiteral("localhost:") + databaseFile());
 
+    // Past a missing refusal the zip engine shows a box of its own that no
+    // script answers: it is closed here and named, so that the fault fails
+    // the test at once instead of waiting for a person.
+    QStringList unanswered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == fInPut)
+            return;
+        const auto *message = qobject_cast<QMessageBox *>(modal);
+        unanswered << (message ? message->text() : modal->windowTitle());
+        modal->close();
+    });
+    closer.start(5);
+
     m_f->boxes.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
         // (Opening the dialog fails to list the account titles, with no server.)
         m_f->boxes.shown.clear();
         dialog->BakGbn->setItemIndex(task);
         dialog->OkBtn2_2->click();
+        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(u'\n')));
         QCOMPARE(m_f->boxes.texts(), QStringList{kOnServer});
         QVERIFY(dialog->isVisible());
     }));
