@@ -102,6 +102,8 @@ private:
     void FormResize();
     void ShowHintInStatusBar(const QString &hint);
     void AdjustHintWindow();
+    // The smallest size at which every control and figure stays whole.
+    QSize narrowestSize() const;
     // The page index of the docked list window; -1 while none is docked.
     int dockedListPage() const;
 };

@@ -90,6 +90,8 @@ private slots:
     void enterWalksByTag();
     void previewAndPrint_data();
     void previewAndPrint();
+    void typedZoom_data();
+    void typedZoom();
     void printerChoice_data();
     void printerChoice();
     void refusedJobIsReported();
@@ -369,6 +371,43 @@ void TestLabelDialog::previewAndPrint()
         QVERIFY2(text.contains(QStringLiteral("홍길동(귀하)")), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("135-080")), printPostCode);
     }
+}
+
+void TestLabelDialog::typedZoom_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("zoom");
+
+    QTest::newRow("within the range, off the steps") << "110" << 110;
+    QTest::newRow("above the largest") << "500" << 140;
+    QTest::newRow("far above the largest") << "99999999999999" << 140;
+    QTest::newRow("below the smallest") << "7" << 40;
+}
+
+void TestLabelDialog::typedZoom()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, zoom);
+    openDialog();
+
+    QString shown;
+    double zoomFactor = 0;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *window) {
+                              auto *preview = static_cast<TprevUntf *>(window);
+                              QSpinBox *spin = preview->SpinEdit;
+                              spin->setFocus();
+                              spin->selectAll();
+                              QTest::keyClicks(spin, typed);
+                              QTest::keyClick(spin, Qt::Key_Return);
+                              shown = spin->text();
+                              zoomFactor = preview->QRPreview->zoomFactor();
+                              preview->close();
+                          }}});
+    m_dialog->button_OK->click();
+
+    QVERIFY(script.finished());
+    QCOMPARE(shown, QString::number(zoom));
+    QCOMPARE(qRound(zoomFactor * 100), zoom);
 }
 
 void TestLabelDialog::printerChoice_data()
