@@ -170,6 +170,7 @@ private slots:
     void settingsStayInProgramFolder_data();
     void settingsStayInProgramFolder();
     void signingScriptsMakeAReleaseTheUpdaterAccepts();
+    void readmeProcedureMakesAReleaseTheUpdaterAccepts();
 
     void updaterWaitsAppliesAndRestarts();
     void programThatDoesNotEndLeavesNoRelease();
@@ -389,6 +390,74 @@ void TestUpdater::signingScriptsMakeAReleaseTheUpdaterAccepts()
         checkUpdateArchive(archive, archive + QStringLiteral(".sig"), publicKey, 1024 * 1024, kInstalled);
     QCOMPARE(result.verdict, ArchiveVerdict::Accepted);
     QCOMPARE(result.version, QStringLiteral("8.2"));
+}
+
+void TestUpdater::readmeProcedureMakesAReleaseTheUpdaterAccepts()
+{
+    const QString source = qEnvironmentVariable("PELVARO_SOURCE_DIR") + u'/';
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty())
+        QSKIP("the procedure needs openssl and zip");
+    // The commands of the README's update section, as they stand there
+    // (its indented lines).
+    const QString readme = QString::fromUtf8(readFile(source + QStringLiteral("README.md")));
+    const qsizetype section = readme.indexOf(QStringLiteral("\n### Update\n"));
+    QVERIFY(section >= 0);
+    const QString text = readme.mid(section, readme.indexOf(QStringLiteral("\n## "), section + 1) - section);
+    QStringList commands;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("    ")))
+            commands << line.mid(4);
+    }
+    QVERIFY2(commands.join(u'\n').contains(QStringLiteral("sign-update.sh")), qPrintable(commands.join(u'\n')));
+
+    // A clean checkout with a built program folder, and a home of its own
+    // without ~/keys, where an earlier release left an archive of the same
+    // name with a file no release may hold.
+    QTemporaryDir checkout;
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(checkout.filePath(QStringLiteral("build/bin"))));
+    QVERIFY(QFile::link(source + QStringLiteral("scripts"), checkout.filePath(QStringLiteral("scripts"))));
+    for (const QString &name : knownUpdateFiles())
+        QVERIFY(writeFile(checkout.filePath(QStringLiteral("build/bin/") + name), "built " + name.toUtf8()));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("release"))));
+    QVERIFY(writeFile(home.filePath(QStringLiteral("release/Pelvaro.zip")),
+                      makeZip({{QStringLiteral("stray.txt"), "from an earlier release"}})));
+
+    QProcess procedure;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    procedure.setProcessEnvironment(environment);
+    procedure.setWorkingDirectory(checkout.path());
+    procedure.start(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"),
+                                             commands.join(u'\n')});
+    QVERIFY(procedure.waitForFinished(60000));
+    const QByteArray said = procedure.readAllStandardError();
+    QVERIFY2(procedure.exitCode() == 0, said.constData());
+    QByteArray keyLine;
+    for (const QByteArray &line : procedure.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("PublicKey="))
+            keyLine = line;
+    }
+    QVERIFY(!keyLine.isEmpty());
+
+    // The updater takes the release whole, and nothing but the program's
+    // files.
+    const QString archivePath = home.filePath(QStringLiteral("release/Pelvaro.zip"));
+    const ArchiveCheck check = checkUpdateArchive(archivePath, archivePath + QStringLiteral(".sig"),
+                                                  QByteArray::fromBase64(keyLine.mid(10)), 100 * 1024 * 1024, kInstalled);
+    QCOMPARE(check.verdict, ArchiveVerdict::Accepted);
+    QCOMPARE(check.version, QStringLiteral("8.2"));
+    QTemporaryDir installed;
+    QFile archive(archivePath);
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    const UnpackResult unpacked = installArchive(archive, installed.path() + u'/', 100 * 1024 * 1024, check.version);
+    QVERIFY2(unpacked.status == UnpackResult::Status::Installed, qPrintable(unpacked.error));
+    QStringList written = unpacked.written;
+    QStringList known = knownUpdateFiles();
+    written.sort();
+    known.sort();
+    QCOMPARE(written, known);
 }
 
 void TestUpdater::updaterWaitsAppliesAndRestarts()
