@@ -230,12 +230,13 @@ Outcome rollForward(const QString &folder, const Journal &journal, Steps &steps)
 }
 
 // What a run cut short before its journal was written leaves: staged
-// files (and their temporary files) and, after its journal was removed,
-// backups.
+// files and the temporary files of those and of the journal. (Backups
+// without a journal stay: the next swap replaces them, and one left by an
+// older updater may be the only copy of an old file.)
 void removeStrayFiles(const QString &folder)
 {
     const QStringList patterns = {QStringLiteral(".*.update-new"), QStringLiteral(".*.update-new.*"),
-                                  QStringLiteral(".*.update-old")};
+                                  kSwapJournal + QStringLiteral(".*")};
     const QStringList names = QDir(folder).entryList(patterns, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names)
         QFile::remove(folder + name);
