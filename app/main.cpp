@@ -2,6 +2,7 @@
 #include "QuitOnSignal.h"
 #include "Guard.h"
 #include "SingleInstance.h"
+#include "UpdateSwap.h"
 #include "dMdul.h"
 #include "umain.h"
 
@@ -10,6 +11,9 @@
 int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
+    // An update that was cut short is finished, or undone, before the
+    // program runs.
+    updateswap::settleUpdateAtProgramStart(argv);
 
     SingleInstance guard(QStringLiteral("Pelvaro"));
     if (!guard.claim()) {

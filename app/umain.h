@@ -78,7 +78,7 @@ public:
     void dDTZIPClick();
     void ExeUpDateClick();
     // The update after the question and the connection test: settings for
-    // the updater, download, check, then CloseForPatch and the updater.
+    // the updater, download, check, then the updater and CloseForPatch.
     void DownloadUpdate();
     // Shrinks the window away under the wait window and closes it.
     void CloseForPatch();
