@@ -461,7 +461,9 @@ TfDetail::TfDetail(const AnalysisRange &range, QWidget *owner)
     mExit0 = new QPushButton(QStringLiteral("x"), this);
     mExit0->setGeometry(0, 2, 18, 18);
     mExit0->setFont(pixelFont(13, true));
-    // Enter must never close the window through a default button.
+    // A mouse button, as a caption's is; and Enter must never close the
+    // window through a default button.
+    mExit0->setFocusPolicy(Qt::NoFocus);
     mExit0->setAutoDefault(false);
     mExit0->setDefault(false);
 

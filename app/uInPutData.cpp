@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "dMdul.h"
 #include "FormKit.h"
+#include "MainWindowBox.h"
 #include "MaskEdit.h"
 #include "untHeader.h"
 
@@ -218,7 +219,7 @@ void TfInPut::PathBtnClick()
 
     using BakUpFoldr = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char *);
     const QByteArray initialFolder = cp949::encode(PathEdt->text());
-    const QRect shown = frameGeometry();
+    const QRect shown = outerBox(this);
     const bool called = makerCall<BakUpFoldr>(QStringLiteral("Folderpik.so"), "BakUpFoldr", [&](BakUpFoldr choose) {
         choose(shown.top() - 20, shown.left() + 83, shown.height() + 140, 296, initialFolder.constData());
     });

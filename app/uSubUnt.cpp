@@ -6,6 +6,7 @@
 #include "MakerCall.h"
 #include "MaskEdit.h"
 #include "PlatformError.h"
+#include "RadioTabStop.h"
 #include "RowModel.h"
 #include "SharedKeys.h"
 #include "Splash.h"
@@ -191,6 +192,7 @@ void TfSubunt::buildPage0(QWidget *page)
     IndexB = new QRadioButton(QStringLiteral("내림순"), PnelTop0);
     IndexB->setGeometry(352, 6, 59, 20);
     IndexB->setChecked(true);
+    makeOneTabStop({IndexA, IndexB});
 
     AppBtn0 = textButton(PnelTop0, QRect(418, 3, 48, 24), QStringLiteral("등록"),
                          QStringLiteral("등록|가계부 내용을 기록합니다."));

@@ -157,10 +157,13 @@ Tfmain::Tfmain(QWidget *parent)
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    // Mouse buttons, as a caption's are: the keyboard never lands on them.
     MinButn = new QPushButton(QStringLiteral("－"), this);
     MinButn->resize(22, 21);
+    MinButn->setFocusPolicy(Qt::NoFocus);
     BtnExit = new QPushButton(QStringLiteral("ｘ"), this);
     BtnExit->resize(22, 21);
+    BtnExit->setFocusPolicy(Qt::NoFocus);
 
     PnlTop = new QWidget(this);
     hAcuntBtn = textButton(PnlTop, QStringLiteral("가계부"), 7);

@@ -9,6 +9,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libxlsxwriter-dev libzip-dev libsodium-dev libcups2-dev
   fonts-nanum xvfb xauth poppler-utils openssl zip
+  openbox x11-utils libx11-dev libxtst-dev imagemagick
 )
 
 missing=()
