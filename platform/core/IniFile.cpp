@@ -227,6 +227,11 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     const Position pos = locate(lines.texts, section, key);
     const QString entry = key + u'=' + value;
     if (pos.keyLine >= 0) {
+        // A value already stored is not written again: on a full disk or a
+        // read-only file the unchanged setting must not fail its caller.
+        QStringView k, stored;
+        if (splitEntry(lines.texts[pos.keyLine], &k, &stored) && stored == value)
+            return true;
         lines.replace(pos.keyLine, entry);
     } else if (pos.sectionLine >= 0) {
         // After the section's last entry, before trailing blank lines.

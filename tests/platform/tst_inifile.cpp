@@ -3,6 +3,7 @@
 #include "FileModes.h"
 #include "Cp949Text.h"
 #include "IniFile.h"
+#include "SmallFileSystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ private slots:
     void writeKeepsOtherLinesByteForByte();
     void fileIsPrivate();
     void readOnlyFileIsNotWritten();
+    void unchangedValueOnFullDisk();
     void lineBreakIsRefused();
     void cp949OnDisk();
     void keysAndRemove();
@@ -209,6 +211,24 @@ void TestIniFile::readOnlyFileIsNotWritten()
     QVERIFY(!ini.remove(QStringLiteral("Database"), QStringLiteral("User")));
     QCOMPARE(readRaw(m_path), kFixture);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestIniFile::unchangedValueOnFullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = disk.filePath(QStringLiteral("Pelvaro.ini"));
+    writeRaw(path, kFixture);
+    QVERIFY(disk.fill());
+    IniFile ini(path);
+    // What the file holds already needs no write, however the value's
+    // line is spaced and the key spelt; anything else cannot be written.
+    QVERIFY(ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFolder"), QStringLiteral("/home/a")));
+    QVERIFY(ini.write(QStringLiteral("database"), QStringLiteral("USER"), QStringLiteral("SYSDBA")));
+    QVERIFY(!ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFolder"), QStringLiteral("/home/b")));
+    QVERIFY(!ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFile"), QString()));
+    QCOMPARE(readRaw(path), kFixture);
 }
 
 void TestIniFile::lineBreakIsRefused()
