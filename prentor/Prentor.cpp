@@ -24,6 +24,9 @@ void runLabelDialog(std::int32_t top, std::int32_t left, const QString &iniName)
 
     guarded([&] {
         dialog->showSettings(readLabelSettings(path));
+        // The print service is asked (with its deadline, the host's windows
+        // painted) before the dialog shows, not in the middle of its show.
+        dialog->printers().names();
         dialog->move(left, top);
         dialog->exec();
     });
