@@ -27,6 +27,9 @@ public:
     Connection()
         : m_deadline(std::chrono::milliseconds(g_deadlineMs.load()))
     {
+        // A service that asks for a password gets none: the library's own
+        // way would wait for one typed at a terminal, past any deadline.
+        cupsSetPasswordCB2(&Connection::noPassword, nullptr);
         const int left = int(qMax<qint64>(1, m_deadline.remainingTime()));
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, left, nullptr);
         if (m_http)
@@ -45,6 +48,8 @@ public:
     bool timedOut() const { return m_deadline.hasExpired(); }
 
 private:
+    static const char *noPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
+
     static int keepWaiting(http_t *, void *self)
     {
         return static_cast<Connection *>(self)->m_deadline.hasExpired() ? 0 : 1;
