@@ -1,16 +1,26 @@
 #include "Printers.h"
 
 #include "HeapText.h"
-#include "PlatformError.h"
 #include "PaintedWait.h"
+#include "PlatformError.h"
 #include "SafeSave.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
+
+// Asks the print service on a thread of its own, the windows painted and
+// the busy pointer up meanwhile.
+void askPrintService(const std::function<void()> &question)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    runKeepingPainted(question);
+}
 
 [[noreturn]] void invalidPrinter()
 {
@@ -106,7 +116,7 @@ const PrintService::PrinterList &Printers::serviceList() const
 {
     if (!m_service) {
         PrintService::PrinterList list;
-        runKeepingPainted([&list] { list = PrintService::printers(); });
+        askPrintService([&list] { list = PrintService::printers(); });
         m_service = list;
     }
     return *m_service;
@@ -126,7 +136,7 @@ PrintService::QueueAnswer Printers::submit(const QString &queue, const QByteArra
 {
     PrintService::QueueAnswer answer;
     const QString title = heapText("DM라벨");
-    runKeepingPainted([&] { answer = PrintService::submitPdf(queue, pdf, title); });
+    askPrintService([&] { answer = PrintService::submitPdf(queue, pdf, title); });
     return answer;
 }
 

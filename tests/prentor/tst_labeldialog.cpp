@@ -467,6 +467,8 @@ void TestLabelDialog::printServiceThatNeverAnswers()
         QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("PDF"));
     }
     QCOMPARE(m_dialogs->texts(), QStringList {message});
+    // The busy pointer shown meanwhile is gone again.
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY2(service.elapsed() < 5000, qPrintable(QString::number(service.elapsed())));
     // The windows' thread went on meanwhile.
     QVERIFY2(service.ticks() >= 20, qPrintable(QString::number(service.ticks())));
