@@ -285,8 +285,9 @@ void TMainf::FormShow()
     QTimer::singleShot(0, this, [this] {
         guarded([this] { pAddr->setCursorPosition(std::min(99, int(pAddr->text().size()))); });
     });
-    // A print service that did not answer is told of once the dialog stands.
-    m_printers->checkPrinterListAnswered();
+    // A print service that did not answer is told of over the dialog, once
+    // it shows.
+    QTimer::singleShot(0, this, [this] { guarded([this] { m_printers->checkPrinterListAnswered(); }); });
 }
 
 int TMainf::tagOf(QObject *control) const

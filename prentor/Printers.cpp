@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 // Asks the print service on a thread of its own, the windows painted and
@@ -106,7 +108,7 @@ bool Printers::print(int index, const QByteArray &pdf)
 void Printers::checkPrinterListAnswered()
 {
     names();
-    if (m_service && m_service->timedOut)
+    if (m_service && m_service->timedOut && !std::exchange(m_noAnswerTold, true))
         throw PlatformError(heapText("인쇄 서비스가 %1초 안에 응답하지 않아 프린터 목록을 가져오지 못했습니다.\n"
                                      "라벨은 PDF로 저장할 수 있습니다.")
                                 .arg(PrintService::deadline().count() / 1000));

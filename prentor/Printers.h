@@ -48,8 +48,9 @@ public:
     // file could not be written.
     bool print(int index, const QByteArray &pdf);
 
-    // Raises PlatformError, a message for the user, when the print service
-    // did not answer by its deadline while the printers were asked for.
+    // Asks for the printers when not done yet. Raises PlatformError, a
+    // message for the user, when the print service did not answer by its
+    // deadline; once only.
     void checkPrinterListAnswered();
 
 protected:
@@ -66,6 +67,7 @@ private:
     const PrintService::PrinterList &serviceList() const;
 
     mutable std::optional<PrintService::PrinterList> m_service;
+    bool m_noAnswerTold = false;
     std::optional<QStringList> m_installed;
     int m_current = -1;
 };
