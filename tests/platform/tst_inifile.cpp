@@ -195,10 +195,13 @@ void TestIniFile::fileIsPrivate()
     QVERIFY(IniFile(created).write(QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("p")));
     QCOMPARE(modeBits(created), QFile::ReadOwner | QFile::WriteOwner);
 
-    // One that others could read is narrowed by the next write.
-    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("u")));
-    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    // One that others could read is narrowed by the next write, also one
+    // of a value it holds already.
+    for (const QString &value : {QStringLiteral("u"), QStringLiteral("u")}) {
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), value));
+        QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 void TestIniFile::readOnlyFileIsNotWritten()
@@ -209,6 +212,9 @@ void TestIniFile::readOnlyFileIsNotWritten()
     QVERIFY(!ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("other")));
     QVERIFY(!ini.write(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
     QVERIFY(!ini.remove(QStringLiteral("Database"), QStringLiteral("User")));
+    // What it holds already needs no write; the file stays as it is.
+    QVERIFY(ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("SYSDBA")));
+    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QCOMPARE(readRaw(m_path), kFixture);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
 }
