@@ -53,6 +53,7 @@ private slots:
     void resetDate_data();
     void resetDate();
     void safetyCopyThatCannotBeWrittenStopsTheReset();
+    void resetThatCannotReachTheDatabaseLeavesItAsItWas();
 
 private:
     // Ledger lines on 14, 15 and 16 March 2009 (two on the 15th) and three
@@ -325,6 +326,29 @@ void TestDataReset::safetyCopyThatCannotBeWrittenStopsTheReset()
     }));
     QCOMPARE(lines(), 4);
     QCOMPARE(contacts(), 3);
+}
+
+void TestDataReset::resetThatCannotReachTheDatabaseLeavesItAsItWas()
+{
+    // A live file the engine cannot open: the reset fails before any delete.
+    dMf->closeAll();
+    const QString live = programFolder() + QStringLiteral("DbData/hAcunt.gdb");
+    const QByteArray broken(64 * 1024, 'x');
+    QVERIFY(SafeSave::writeWhole(live, broken, SafeSave::kPrivate));
+
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        // (Opening the dialog fails to list the account titles.)
+        m_f->boxes.shown.clear();
+        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.texts(),
+                 (QStringList{kAskReset, kAskResetAgain,
+                              QStringLiteral("자료를 초기화하지 못했습니다.\n\n자료는 초기화하기 전 그대로입니다.")}));
+    }));
+    // Put back from its copy, which is then not needed.
+    QFile file(live);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == broken);
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()), QStringList());
 }
 
 QTEST_MAIN(TestDataReset)
