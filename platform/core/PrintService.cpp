@@ -139,6 +139,18 @@ QueueAnswer submitPdf(const QString &queue, const QByteArray &pdf, const QString
     return answer;
 }
 
+DefaultServiceOff::DefaultServiceOff()
+{
+    // Not a socket: every connection is refused at once.
+    cupsSetServer("/dev/null");
+}
+
+DefaultServiceOff::~DefaultServiceOff()
+{
+    // Back to the system's own choice.
+    cupsSetServer(nullptr);
+}
+
 std::chrono::milliseconds deadline()
 {
     return std::chrono::milliseconds(g_deadlineMs.load());

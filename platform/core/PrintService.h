@@ -37,6 +37,19 @@ PrinterList printers();
 // copy) and tells whether the queue took it.
 QueueAnswer submitPdf(const QString &queue, const QByteArray &pdf, const QString &title);
 
+// While it lives, the library's default connection on this thread (the one
+// Qt's printer support asks through, without any deadline) reaches no print
+// service: a QPrinter made meanwhile only previews and writes PDF, at once,
+// however the service fares.
+class DefaultServiceOff
+{
+public:
+    DefaultServiceOff();
+    ~DefaultServiceOff();
+    DefaultServiceOff(const DefaultServiceOff &) = delete;
+    DefaultServiceOff &operator=(const DefaultServiceOff &) = delete;
+};
+
 // How long one call may take in all; tests shorten it.
 std::chrono::milliseconds deadline();
 void setDeadline(std::chrono::milliseconds deadline);

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <cups/cups.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -347,18 +350,32 @@ public:
         , m_previousDeadline(PrintService::deadline())
     {
         m_service.silent = true;
+        // For the threads to come, and for this one, whose library state
+        // may already hold the system's service.
         qputenv("CUPS_SERVER", m_service.address());
+        cupsSetServer(m_service.address().constData());
         PrintService::setDeadline(std::chrono::seconds(1));
-        m_hangUp.setSingleShot(true);
-        QObject::connect(&m_hangUp, &QTimer::timeout, [this] { m_service.stop(); });
-        m_hangUp.start(6000);
+        // On a thread of its own: a call blocking the event loop's thread
+        // must end too.
+        m_hangUp = std::thread([this] {
+            std::unique_lock lock(m_hangUpMutex);
+            if (!m_hangUpCall.wait_for(lock, std::chrono::seconds(6), [this] { return m_gone; }))
+                m_service.stop();
+        });
         QObject::connect(&m_tick, &QTimer::timeout, [this] { ++m_ticks; });
         m_tick.start(20);
         m_clock.start();
     }
     ~HangingPrintService()
     {
+        {
+            const std::lock_guard lock(m_hangUpMutex);
+            m_gone = true;
+        }
+        m_hangUpCall.notify_one();
+        m_hangUp.join();
         qputenv("CUPS_SERVER", m_previousServer);
+        cupsSetServer(nullptr);
         PrintService::setDeadline(m_previousDeadline);
     }
     HangingPrintService(const HangingPrintService &) = delete;
@@ -374,7 +391,10 @@ private:
     FakePrintQueue m_service;
     QByteArray m_previousServer;
     std::chrono::milliseconds m_previousDeadline;
-    QTimer m_hangUp;
+    std::thread m_hangUp;
+    std::mutex m_hangUpMutex;
+    std::condition_variable m_hangUpCall;
+    bool m_gone = false;
     QTimer m_tick;
     QElapsedTimer m_clock;
     int m_ticks = 0;
