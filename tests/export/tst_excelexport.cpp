@@ -3,6 +3,7 @@
 // The desktop's opener is stood in for by small scripts of the test's own.
 
 #include "LedgerFixture.h"
+#include "FakePrintQueue.h"
 #include "SmallFileSystem.h"
 #include "XlsxReader.h"
 
@@ -63,6 +64,7 @@ private slots:
     void openerStaysRunning();
     void noTemporaryFolder();
     void fullDisk();
+    void printServiceThatNeverAnswers();
 
 private:
     TfSubunt *ledgerWithLines();
@@ -333,6 +335,25 @@ void TestExcelExport::fullDisk()
              QStringList(2, QStringLiteral("엑셀 파일을 끝까지 쓰지 못했습니다. 디스크의 빈 공간을 확인해 주세요.")));
     QVERIFY(opened().isEmpty());
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{});
+    QVERIFY(!waitWindowUp());
+}
+
+void TestExcelExport::printServiceThatNeverAnswers()
+{
+    TfSubunt *w = ledgerWithLines();
+    QVERIFY(w);
+    const HangingPrintService service;
+    QVERIFY(service.listening());
+
+    w->ExcelBtn0->click();
+
+    // Asked for the page set-up, the service is given up by its deadline,
+    // the windows painted meanwhile; the workbook keeps the spreadsheet's
+    // own page settings and opens.
+    QVERIFY2(service.elapsed() < 4000, qPrintable(QString::number(service.elapsed())));
+    QVERIFY2(service.ticks() >= 20, qPrintable(QString::number(service.ticks())));
+    QCOMPARE(opened().size(), 1);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
     QVERIFY(!waitWindowUp());
 }
 
