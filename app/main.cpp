@@ -1,3 +1,4 @@
+#include "DatabaseTarget.h"
 #include "FontSubstitutions.h"
 #include "QuitOnSignal.h"
 #include "Guard.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     QObject::connect(&guard, &SingleInstance::comeForwardRequested, fmain, &Tfmain::bringToFront);
     auto dataModule = std::make_unique<TdMf>();
     dMf = dataModule.get();
+    DatabaseTarget::narrowToOwner(dMf->databasePath());
     QuitOnSignal quitOnSignal;
 
     fmain->show();

@@ -3,6 +3,7 @@
 #include "FileModes.h"
 #include "Cp949Text.h"
 #include "IniFile.h"
+#include "SmallFileSystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ private slots:
     void fileIsPrivate();
     void readOnlyFileIsNotWritten();
     void unreadableFileIsNotReplaced();
+    void unchangedValueOnFullDisk();
     void lineBreakIsRefused();
     void cp949OnDisk();
     void keysAndRemove();
@@ -199,10 +201,13 @@ void TestIniFile::fileIsPrivate()
     QVERIFY(IniFile(created).write(QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("p")));
     QCOMPARE(modeBits(created), QFile::ReadOwner | QFile::WriteOwner);
 
-    // One that others could read is narrowed by the next write.
-    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("u")));
-    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    // One that others could read is narrowed by the next write, also one
+    // of a value it holds already.
+    for (const QString &value : {QStringLiteral("u"), QStringLiteral("u")}) {
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), value));
+        QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 void TestIniFile::readOnlyFileIsNotWritten()
@@ -213,6 +218,9 @@ void TestIniFile::readOnlyFileIsNotWritten()
     QVERIFY(!ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("other")));
     QVERIFY(!ini.write(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
     QVERIFY(!ini.remove(QStringLiteral("Database"), QStringLiteral("User")));
+    // What it holds already needs no write; the file stays as it is.
+    QVERIFY(ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("SYSDBA")));
+    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QCOMPARE(readRaw(m_path), kFixture);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
 }
@@ -250,6 +258,24 @@ void TestIniFile::unreadableFileIsNotReplaced()
     // 1: the write reported success, 2: the removal did, 4: root not given up.
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readRaw(path), kFixture);
+}
+
+void TestIniFile::unchangedValueOnFullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = disk.filePath(QStringLiteral("Pelvaro.ini"));
+    writeRaw(path, kFixture);
+    QVERIFY(disk.fill());
+    IniFile ini(path);
+    // What the file holds already needs no write, however the value's
+    // line is spaced and the key spelt; anything else cannot be written.
+    QVERIFY(ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFolder"), QStringLiteral("/home/a")));
+    QVERIFY(ini.write(QStringLiteral("database"), QStringLiteral("USER"), QStringLiteral("SYSDBA")));
+    QVERIFY(!ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFolder"), QStringLiteral("/home/b")));
+    QVERIFY(!ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFile"), QString()));
     QCOMPARE(readRaw(path), kFixture);
 }
 

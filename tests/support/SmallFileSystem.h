@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -60,6 +63,24 @@ public:
         while (filler.write("\0", 1) == 1) {
         }
         return roomLeft == 0 || filler.resize(filler.size() - roomLeft);
+    }
+    // Takes the free blocks but about bytes of them, so that a write of
+    // that much still fits and one of more does not.
+    bool leaveFree(qint64 bytes)
+    {
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(path()).constData(), &disk) != 0)
+            return false;
+        const qint64 take = qint64(disk.f_bavail) * qint64(disk.f_frsize) - bytes;
+        QFile filler(filePath(QStringLiteral(".filler")));
+        if (take < 0 || !filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, '\0');
+        for (qint64 written = 0; written < take; written += block.size()) {
+            if (filler.write(block.constData(), std::min<qint64>(block.size(), take - written)) <= 0)
+                return false;
+        }
+        return true;
     }
     // Gives the space back.
     void release() { QFile::remove(filePath(QStringLiteral(".filler"))); }
