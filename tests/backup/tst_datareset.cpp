@@ -290,12 +290,14 @@ void TestDataReset::resetFailingHalfWayPutsTheCopyBack()
     QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
         reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
         QCOMPARE(m_f->boxes.shown.size(), 3);
-        QVERIFY2(speaksKorean(m_f->boxes.shown.last().text), qPrintable(m_f->boxes.shown.last().text));
+        QCOMPARE(m_f->boxes.shown.last().text,
+                 QStringLiteral("자료를 초기화하지 못했습니다.\n\n자료는 초기화하기 전 그대로입니다."));
     }));
     QCOMPARE(deletes, 2);
     QCOMPARE(lines(), 4);
     QCOMPARE(contacts(), 3);
-    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()).size(), 1);
+    // Put back, the copy is the live file again and no longer needed.
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()), QStringList());
 }
 
 void TestDataReset::resetDate_data()
