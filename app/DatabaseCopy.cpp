@@ -28,6 +28,22 @@ bool copyInto(const QString &source, SafeSave::Writer &target)
     return target.commit();
 }
 
+// Whether two files hold the same bytes; false when either cannot be read.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    for (;;) {
+        const QByteArray block = first.read(1 << 20);
+        if (block != second.read(1 << 20))
+            return false;
+        if (block.isEmpty())
+            return first.atEnd() && second.atEnd();
+    }
+}
+
 // A name in folder not yet taken, so that no earlier copy is overwritten.
 QString freePath(const QDir &folder, const QString &name)
 {
@@ -67,6 +83,20 @@ void DatabaseCopy::putBack() const
                                               "백업 폴더의 %1 파일이 작업 전의 자료입니다.")
                                 .arg(QFileInfo(m_copy).fileName()));
     }
+}
+
+bool DatabaseCopy::dropIfUnchanged()
+{
+    if (m_copy.isEmpty() || !sameBytes(m_file, m_copy))
+        return false;
+    drop();
+    return true;
+}
+
+void DatabaseCopy::drop()
+{
+    if (!m_copy.isEmpty() && QFile::remove(m_copy))
+        m_copy.clear();
 }
 
 QString DatabaseCopy::copyName(const QString &databaseFile, const QDateTime &moment)

@@ -5,7 +5,8 @@
 // name and the moment ("hAcunt-20261212-231500.gdb"), readable by the owner
 // only, and stays there after the job: the user can put it back by hand
 // should the job's result not be what was wanted. When the job fails, the
-// program puts it back itself.
+// program puts it back itself; a job that in the end changed nothing does
+// not leave it behind.
 
 #include <QDateTime>
 #include <QString>
@@ -27,6 +28,13 @@ public:
     // Writes the kept copy over the database file, whole or not at all;
     // the copy stays. Raises PlatformError when it cannot.
     void putBack() const;
+
+    // Removes the copy when the database file holds exactly its bytes (the
+    // job changed nothing, or the copy was put back): it would only take
+    // the disk's space. True when it went.
+    bool dropIfUnchanged();
+    // Removes the copy of a job whose changes were all rolled back.
+    void drop();
 
     // "<base>-yyyyMMdd-HHmmss.<suffix>" for the database file's name.
     static QString copyName(const QString &databaseFile, const QDateTime &moment);

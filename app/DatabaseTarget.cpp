@@ -3,6 +3,9 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace DatabaseTarget {
 
@@ -22,6 +25,16 @@ QString resolve(const QString &setting)
     if (isOnServer(target))
         return target;
     return QDir::cleanPath(QDir(programFolder()).absoluteFilePath(target));
+}
+
+void narrowToOwner(const QString &target)
+{
+    if (isOnServer(target))
+        return;
+    const QByteArray path = QFile::encodeName(target);
+    struct stat status {};
+    if (::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0)
+        ::chmod(path.constData(), status.st_mode & 0700);
 }
 
 } // namespace DatabaseTarget

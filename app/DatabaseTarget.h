@@ -22,4 +22,10 @@ bool isOnServer(const QString &target);
 // (never the working folder); an empty setting names the delivered file.
 QString resolve(const QString &setting);
 
+// Takes the group's and others' rights off a local database file, so that
+// a file made readable by a copy or an older version holds the household
+// data for its owner only, as every other file of them does. The owner's
+// rights stay; a server target and a missing file are left alone.
+void narrowToOwner(const QString &target);
+
 } // namespace DatabaseTarget

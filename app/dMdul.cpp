@@ -71,7 +71,18 @@ QString connectionName(const char *role)
     return QStringLiteral("%1-%2").arg(QLatin1String(role)).arg(++serial);
 }
 
+std::function<void(WriteKind)> &writeStartHook()
+{
+    static std::function<void(WriteKind)> hook;
+    return hook;
+}
+
 } // namespace
+
+void setWriteStartHook(std::function<void(WriteKind)> hook)
+{
+    writeStartHook() = std::move(hook);
+}
 
 WriteKind saveKind(int editMode)
 {
@@ -406,6 +417,8 @@ WriteResult TdMf::write(WriteKind kind, const QString &sql, const SqlValues &val
 
 WriteResult TdMf::write(WriteKind kind, const std::function<int(QSqlQuery &)> &body, WriteOptions options)
 {
+    if (writeStartHook())
+        writeStartHook()(kind);
     std::optional<SqlWaitCursor> waitCursor;
     beginWrite(options, waitCursor);
     QSqlDatabase db = iDatabase();

@@ -50,6 +50,10 @@ struct WriteResult {
     int rowsAffected = 0; // rows the statements changed (0 on failure)
 };
 
+// For tests: called as each write() begins, before it connects; what it
+// throws fails that write the way a lost connection does.
+void setWriteStartHook(std::function<void(WriteKind)> hook);
+
 // The codes a new account title gets.
 struct AccountKeys {
     int code = 1;  // CD2

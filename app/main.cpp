@@ -1,7 +1,9 @@
+#include "DatabaseTarget.h"
 #include "FontSubstitutions.h"
 #include "QuitOnSignal.h"
 #include "Guard.h"
 #include "SingleInstance.h"
+#include "UpdateSwap.h"
 #include "dMdul.h"
 #include "umain.h"
 
@@ -10,6 +12,9 @@
 int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
+    // An update that was cut short is finished, or undone, before the
+    // program runs.
+    updateswap::settleUpdateAtProgramStart(argv);
 
     SingleInstance guard(QStringLiteral("Pelvaro"));
     if (!guard.claim()) {
@@ -25,6 +30,7 @@ int main(int argc, char *argv[])
     QObject::connect(&guard, &SingleInstance::comeForwardRequested, fmain, &Tfmain::bringToFront);
     auto dataModule = std::make_unique<TdMf>();
     dMf = dataModule.get();
+    DatabaseTarget::narrowToOwner(dMf->databasePath());
     QuitOnSignal quitOnSignal;
 
     fmain->show();

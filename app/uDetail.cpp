@@ -56,6 +56,7 @@ const QColor kGreyText(0x80, 0x80, 0x80);
 const QString kAnalysisFault = QStringLiteral("분석 자료를 읽을 수 없습니다.");
 const QColor kBarColour(0xFF, 0x00, 0x00);
 constexpr int kCaptionGap = 6; // between the chart's title and the plot
+constexpr int kNameRoom = 4;   // beside a bar's upright name: its margins and a gap
 constexpr int kLegendGap = 8;  // between the plot and the legend
 
 QIcon picture(const QString &name)
@@ -309,6 +310,9 @@ TAccountChart::TAccountChart(QWidget *parent)
     m_categories = new QBarCategoryAxis;
     m_categories->setLabelsFont(pixelFont(11));
     m_categories->setLabelsAngle(-90); // whole names under narrow bars
+    // A name is shown whole or not at all (relayout decides): one cut to a
+    // mark tells nothing, and the legend names every bar.
+    m_categories->setTruncateLabels(false);
     m_values = new QValueAxis;
     m_values->setLabelsFont(pixelFont(11));
     m_values->setLabelFormat(QStringLiteral("%.0f"));
@@ -417,11 +421,11 @@ void TAccountChart::relayout()
     m_caption->setPos(std::max(0.0, (area.width() - caption.width()) / 2), 4);
     const QRectF plot = c->plotArea();
 
-    // A name stands under its bar only where the bar leaves it the room;
-    // a name cut short tells nothing, and the legend names every bar.
+    // The names stand under their bars only where each bar leaves its name
+    // the room of a line, with the label's own margins and a gap to the next.
     const int bars = int(m_labels.size());
     const qreal slot = bars > 0 ? plot.width() / bars : plot.width();
-    m_categories->setLabelsVisible(slot >= QFontMetrics(m_categories->labelsFont()).height());
+    m_categories->setLabelsVisible(slot >= QFontMetrics(m_categories->labelsFont()).height() + kNameRoom);
 
     const QPoint topLeft = viewport()->mapToParent(
         mapFromScene(c->mapToScene(QPointF(area.right() - legendWidth - kLegendGap / 2, plot.top()))));
@@ -457,7 +461,9 @@ TfDetail::TfDetail(const AnalysisRange &range, QWidget *owner)
     mExit0 = new QPushButton(QStringLiteral("x"), this);
     mExit0->setGeometry(0, 2, 18, 18);
     mExit0->setFont(pixelFont(13, true));
-    // Enter must never close the window through a default button.
+    // A mouse button, as a caption's is; and Enter must never close the
+    // window through a default button.
+    mExit0->setFocusPolicy(Qt::NoFocus);
     mExit0->setAutoDefault(false);
     mExit0->setDefault(false);
 

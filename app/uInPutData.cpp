@@ -11,7 +11,9 @@
 #include "Dialogs.h"
 #include "dMdul.h"
 #include "FormKit.h"
+#include "MainWindowBox.h"
 #include "MaskEdit.h"
+#include "PlatformError.h"
 #include "untHeader.h"
 
 #include <QApplication>
@@ -40,6 +42,13 @@ const QString kAskRestore = QStringLiteral("작업내용을 확인하시기바�
 const QString kAskRestoreAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 현재자료는 복구자료에 의해 대체됩니다.\n\n"
                                                 " 하시고자 하는 작업이 정확하게 맞습니까??");
 const QString kRestoreFailed = QStringLiteral("복구한 자료를 열 수 없어 복구하기 전의 자료로 되돌렸습니다.");
+const QString kBackUpNotDone = QStringLiteral("백업하지 못했습니다.");
+const QString kRestoreNotDone = QStringLiteral("백업 파일로 복구하지 않았습니다. 현재 자료는 그대로입니다.");
+const QString kBrokenDatabase = QStringLiteral("현재 자료 파일을 데이터베이스로 열 수 없어 백업하지 않았습니다.\n\n"
+                                               "이전 백업 파일은 그대로입니다.");
+const QString kResetNotDone = QStringLiteral("자료를 초기화하지 못했습니다.\n\n자료는 초기화하기 전 그대로입니다.");
+const QString kResetPartly = QStringLiteral("초기화하지 못한 자료는 그대로 남아 있습니다.\n\n"
+                                            "초기화하기 전의 자료는 백업 폴더의 %1 파일에 보관되어 있습니다.");
 const QString kRestoreFailedCaption = QStringLiteral("복구실패");
 const QString kOnServer = QStringLiteral("자료가 데이터베이스 서버에 있어 이 프로그램에서는 백업하거나 복구할 수 "
                                          "없습니다.\n\n서버에서 백업하고 복구하시기 바랍니다.");
@@ -65,13 +74,24 @@ QString liveDatabase()
     return dMf->databasePath();
 }
 
+// A setting of the back-up or the restore. Should the settings file refuse
+// it, the user learns that the job was not done before the file's own words.
+void writeJobSetting(const QString &notDone, const QString &section, const QString &key, const QString &value)
+{
+    try {
+        WriteIniStr(kSettingsFile, section, key, value);
+    } catch (const PlatformError &e) {
+        throw PlatformError(notDone + u'\n' + e.message());
+    }
+}
+
 // The zip engine's job: the archive and the one file it holds, the live
 // database; a restore takes nothing else from an archive.
-void writeZipJob(const QString &archiveFolder)
+void writeZipJob(const QString &notDone, const QString &archiveFolder)
 {
-    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZiptDir"), archiveFolder);
-    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipName"), kArchiveName);
-    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipFiles"), liveDatabase() + u';');
+    writeJobSetting(notDone, kZipSection, QStringLiteral("ZiptDir"), archiveFolder);
+    writeJobSetting(notDone, kZipSection, QStringLiteral("ZipName"), kArchiveName);
+    writeJobSetting(notDone, kZipSection, QStringLiteral("ZipFiles"), liveDatabase() + u';');
 }
 
 // The folder of the back-up folder text, where the safety copies go; never
@@ -82,40 +102,46 @@ QString safetyCopyFolder(const QString &folderText)
     return folder.isEmpty() ? InPut::defaultBackupFolder() : folder;
 }
 
-// Whether the database opens as the household database after a restore;
-// both connections are closed again afterwards.
+// Whether the live database opens as the household database (its three
+// tables are there); the write connection is left open.
 bool databaseOpens()
 {
-    bool opens = false;
     try {
         QSqlQuery tables = dMf->openQTmp(
             QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in "
                            "('ACCOUNT','ACNTBOOK','CUSTOMER')"));
-        opens = tables.next() && tables.value(0).toInt() == 3;
+        return tables.next() && tables.value(0).toInt() == 3;
     } catch (const PlatformError &) {
+        return false;
     }
-    // The query has ended with its block, before its connection closes.
-    dMf->closeAll();
-    return opens;
 }
 
 // The restore proper, with the connections closed: the live database file
-// is kept first and put back when the restored one does not open.
+// is kept first and put back when the restored one does not open. A copy
+// of a file that ends up as it was goes again.
 void restoreKeepingCopy(const QString &folderText)
 {
-    const DatabaseCopy kept(liveDatabase(), safetyCopyFolder(folderText));
+    DatabaseCopy kept(liveDatabase(), safetyCopyFolder(folderText));
     RunZip(1, kSettingsFile);
-    if (kept.isKept() && !databaseOpens()) {
+    // The engine refused the archive and has said so; nothing changed.
+    if (kept.dropIfUnchanged())
+        return;
+    const bool opens = databaseOpens();
+    // The query has ended, before its connection closes.
+    dMf->closeAll();
+    if (kept.isKept() && !opens) {
         kept.putBack();
+        kept.dropIfUnchanged();
         showPlainMessage(kRestoreFailed, kRestoreFailedCaption);
     }
 }
 
 // A delete of the data reset in a transaction of its own; a failure is
 // rolled back and reported, and the caller goes on either way.
-void ExecDeleteInTransaction(const QString &sql, const SqlValues &values = {})
+// Answers whether it was done.
+bool ExecDeleteInTransaction(const QString &sql, const SqlValues &values = {})
 {
-    dMf->write(WriteKind::Delete, sql, values);
+    return dMf->write(WriteKind::Delete, sql, values).ok;
 }
 
 // Leaving the reset date runs its check once the focus has moved on.
@@ -218,7 +244,7 @@ void TfInPut::PathBtnClick()
 
     using BakUpFoldr = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char *);
     const QByteArray initialFolder = cp949::encode(PathEdt->text());
-    const QRect shown = frameGeometry();
+    const QRect shown = outerBox(this);
     const bool called = makerCall<BakUpFoldr>(QStringLiteral("Folderpik.so"), "BakUpFoldr", [&](BakUpFoldr choose) {
         choose(shown.top() - 20, shown.left() + 83, shown.height() + 140, 296, initialFolder.constData());
     });
@@ -232,16 +258,24 @@ void TfInPut::PathBtnClick()
 void TfInPut::OkBtn2_2Click()
 {
     const QString folderText = PathEdt->text();
-    WriteIniStr(kSettingsFile, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), folderText);
+    const bool backUp = BakGbn->itemIndex() == 0;
+    const QString notDone = backUp ? kBackUpNotDone : kRestoreNotDone;
+    writeJobSetting(notDone, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), folderText);
     // A database on a server is no file here to pack or replace.
     if (DatabaseTarget::isOnServer(liveDatabase())) {
         ShowInfo(kOnServer);
         return;
     }
 
-    if (BakGbn->itemIndex() == 0) {
+    if (backUp) {
+        // A database that does not open would replace the last good
+        // archive with one that cannot be restored.
+        if (!databaseOpens()) {
+            ShowInfo(kBrokenDatabase);
+            return;
+        }
         // The back-up runs beside the open connections, without a question.
-        writeZipJob(folderText);
+        writeZipJob(notDone, folderText);
         shortBeep();
         RunZip(0, kSettingsFile);
         close();
@@ -256,8 +290,8 @@ void TfInPut::OkBtn2_2Click()
     }
     if (!AskYesNo(kAskRestore))
         return;
-    WriteIniStr(kSettingsFile, kZipSection, QStringLiteral("ZipsDir"), QFileInfo(liveDatabase()).absolutePath() + u'/');
-    writeZipJob(folderText);
+    writeJobSetting(notDone, kZipSection, QStringLiteral("ZipsDir"), QFileInfo(liveDatabase()).absolutePath() + u'/');
+    writeZipJob(notDone, folderText);
     shortBeep();
     if (!AskYesNo(kAskRestoreAgain))
         return;
@@ -324,18 +358,30 @@ void TfInPut::OkBtn2_3Click()
     // the rollback of its own deletes.
     dMf->closeAll();
     const QString folderText = ReadIniStr(kSettingsFile, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), QString());
-    const DatabaseCopy kept(liveDatabase(), safetyCopyFolder(folderText));
+    DatabaseCopy kept(liveDatabase(), safetyCopyFolder(folderText));
+    int done = 0;
+    int failed = 0;
+    const auto count = [&](bool ok) { ++(ok ? done : failed); };
     try {
         // Date texts compare as texts: the chosen day itself goes too.
         if (ledger)
-            ExecDeleteInTransaction(QStringLiteral("Delete from AcntBook where IDAY <= :IDAY"),
-                                    {{QStringLiteral("IDAY"), lastDay}});
+            count(ExecDeleteInTransaction(QStringLiteral("Delete from AcntBook where IDAY <= :IDAY"),
+                                          {{QStringLiteral("IDAY"), lastDay}}));
         if (contacts)
-            ExecDeleteInTransaction(QStringLiteral("Delete from CUSTOMER"));
+            count(ExecDeleteInTransaction(QStringLiteral("Delete from CUSTOMER")));
     } catch (...) {
+        if (!kept.isKept())
+            throw;
         dMf->closeAll();
         kept.putBack();
-        throw;
+        kept.dropIfUnchanged();
+        throw UserError(kResetNotDone);
     }
+    // Each failed delete has been rolled back and told as such: a copy of
+    // data that all stayed is not needed, one of data partly deleted is.
+    if (failed > 0 && done == 0)
+        kept.drop();
+    else if (failed > 0 && kept.isKept())
+        ShowInfo(kResetPartly.arg(QFileInfo(kept.copyPath()).fileName()));
     VodeBtn2_3Click();
 }

@@ -12,6 +12,7 @@
 #include "MaskEdit.h"
 #include "ProgramFolder.h"
 #include "RowModel.h"
+#include "MainWindowBox.h"
 #include "umain.h"
 #include "untHeader.h"
 
@@ -291,7 +292,7 @@ void UserBtnClick()
     guarded([] {
         fInPut = new TfInPut(fmain);
         try {
-            const QRect main = fmain ? fmain->frameGeometry() : QRect();
+            const QRect main = fmain ? outerBox(fmain) : QRect();
             fInPut->move(main.left() + main.width() - 380, main.top() + 70);
             fInPut->resize(370, 375);
             fInPut->nPage->setCurrentIndex(2);

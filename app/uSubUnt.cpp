@@ -6,6 +6,7 @@
 #include "MakerCall.h"
 #include "MaskEdit.h"
 #include "PlatformError.h"
+#include "RadioTabStop.h"
 #include "RowModel.h"
 #include "SharedKeys.h"
 #include "Splash.h"
@@ -40,8 +41,16 @@ namespace {
 using namespace FormKit;
 
 const QString kDateMask = QStringLiteral("####.##.##;1;_");
-// The widest text an amount column of the ledger grid has to show.
-const QString kWidestAmount = QStringLiteral("-999,999,999,999");
+// The amount columns as designed; wider only while the list holds an
+// amount that needs it.
+constexpr int kAmountWidth = 70;
+// The whole-ledger balance stands right-aligned before the exit button,
+// its caption before it, in a box that holds the widest balance of twelve
+// digits (the largest amount a line takes) of either sign.
+constexpr Currency kLargestBalance = 999'999'999'999LL * 10'000;
+constexpr int kBalanceGap = 3;        // off the exit button, and off the navigator
+constexpr int kBalanceCaptionGap = 6; // between the caption and the balance
+constexpr QRect kBalanceCaption(799, 10, 32, 12);
 // The grid as designed, and its description column: the column that gives
 // up room when the window cannot hold the grid and the account panel.
 constexpr int kGridWidth = 800;
@@ -50,6 +59,28 @@ constexpr int kNarrowestDescription = 60;
 // The wait window during the recalculation: text colour ($161B1A) and text.
 constexpr quint32 kRecalcColour = 1448730;
 const QString kRecalcText = QStringLiteral("자료를 재계산합니다. 잠시만...");
+
+// The list window's font: 굴림 at 12 pixels.
+QFont listFont()
+{
+    QFont font(kFontName);
+    font.setPixelSize(12);
+    return font;
+}
+
+int balanceWidth(const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (Currency balance : {kLargestBalance, -kLargestBalance})
+        widest = std::max(widest, metrics.horizontalAdvance(FormatMoney(15, balance)));
+    return widest + 2;
+}
+
+// The exit button's distance from the tool panel's right edge.
+int exitButtonOffset()
+{
+    return IsVistaOr7() ? 43 : 37;
+}
 
 // A flat speed button: it takes no focus.
 QToolButton *speedButton(QWidget *parent, const QRect &place)
@@ -108,9 +139,7 @@ public:
 TfSubunt::TfSubunt(QWidget *owner)
     : QWidget(owner)
 {
-    QFont font(kFontName);
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(listFont());
     resize(962, 362);
     setStatusTip(QStringLiteral("Trundelby ") + webHost() + QStringLiteral("  "));
 
@@ -163,6 +192,7 @@ void TfSubunt::buildPage0(QWidget *page)
     IndexB = new QRadioButton(QStringLiteral("내림순"), PnelTop0);
     IndexB->setGeometry(352, 6, 59, 20);
     IndexB->setChecked(true);
+    makeOneTabStop({IndexA, IndexB});
 
     AppBtn0 = textButton(PnelTop0, QRect(418, 3, 48, 24), QStringLiteral("등록"),
                          QStringLiteral("등록|가계부 내용을 기록합니다."));
@@ -179,11 +209,13 @@ void TfSubunt::buildPage0(QWidget *page)
     ExcelBtn0 = glyphButton(PnelTop0, QRect(666, 3, 25, 24), QStyle::SP_DialogSaveButton,
                             QStringLiteral("엑셀전송|구간내 가계부내용을 엑셀 파일로 전송합니다."));
     NaviAunt = new TNavigator(PnelTop0);
-    NaviAunt->setGeometry(698, 3, 80, 25);
-    Label2 = label(PnelTop0, QStringLiteral("잔액:"), QRect(799, 10, 32, 12));
+    NaviAunt->setGeometry(kLedgerNavigator);
+    Label2 = label(PnelTop0, QStringLiteral("잔액:"), kBalanceCaption);
     JanMny = new QLabel(QStringLiteral("0"), PnelTop0);
+    JanMny->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Its size stays whatever the text: FormResize places it.
+    JanMny->setFixedSize(balanceWidth(JanMny->fontMetrics()), JanMny->sizeHint().height());
     JanMny->move(839, 10);
-    JanMny->adjustSize();
     setTextColour(JanMny, QColor(0, 0, 128));
     ExitBtn0 = speedButton(PnelTop0, QRect(915, 1, 29, 27));
     ExitBtn0->setAutoRaise(false);
@@ -195,13 +227,16 @@ void TfSubunt::buildPage0(QWidget *page)
 
     GrdhAunt = makeListGrid(page, THAcunt,
                             {{"IDAY", 70}, {"GNAME", 110}, {"mTg", 17}, {"JKYU", 280},
-                             {"INMONY", 70}, {"OTMONY", 70}, {"SMMONY", 70}, {"ETC", 70}},
+                             {"INMONY", kAmountWidth}, {"OTMONY", kAmountWidth}, {"SMMONY", kAmountWidth}, {"ETC", 70}},
                             QStringLiteral("자료추가 F2/ 자료수정 F3/ 자료삭제 Delete/ 도움말 F1"));
     GrdhAunt->setTabKeyNavigation(true);
     fitColumnTo(GrdhAunt, THAcunt->columnIndex(QStringLiteral("IDAY")), 70, QStringLiteral("0000.00.00"));
-    // Amounts and balances show whole up to the largest a household meets.
-    for (const char *amount : {"INMONY", "OTMONY", "SMMONY"})
-        fitColumnTo(GrdhAunt, THAcunt->columnIndex(QString::fromLatin1(amount)), 70, kWidestAmount);
+    // Amounts and balances show whole, and the description gives up only
+    // what the widest of them needs.
+    fitAmountColumns(GrdhAunt,
+                     {THAcunt->columnIndex(QStringLiteral("INMONY")), THAcunt->columnIndex(QStringLiteral("OTMONY")),
+                      THAcunt->columnIndex(QStringLiteral("SMMONY"))},
+                     kAmountWidth, [this] { FormResize(); });
 
     Panlright0 = new QWidget(page);
     {
@@ -490,10 +525,12 @@ void TfSubunt::FormResize()
     Panlright0->setGeometry(gridWidth, 29, panelWidth, below);
     AuntList->setGeometry(0, 20, 91, std::max(0, below - 20));
 
-    const int exitLeft = PnelTop0->width() - (IsVistaOr7() ? 43 : 37);
+    const int exitLeft = PnelTop0->width() - exitButtonOffset();
     ExitBtn0->move(exitLeft, ExitBtn0->y());
     if (ExitBtn1)
         ExitBtn1->move(exitLeft, ExitBtn1->y());
+    JanMny->move(exitLeft - kBalanceGap - JanMny->width(), JanMny->y());
+    Label2->move(JanMny->x() - kBalanceCaptionGap - Label2->width(), Label2->y());
     Gauge1->setGeometry(104, AuntList->y(), 19, AuntList->height());
     Gauge2->setGeometry(133, AuntList->y(), 19, AuntList->height());
 }
@@ -506,11 +543,20 @@ int TfSubunt::fitLedgerGrid(int room)
     GrdhAunt->setColumnWidth(description, kDescriptionWidth);
     const int chrome = GrdhAunt->verticalHeader()->width() + 2 * GrdhAunt->frameWidth()
         + GrdhAunt->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GrdhAunt);
-    const int natural = std::max(kGridWidth, chrome + GrdhAunt->horizontalHeader()->length());
-    const int width = std::clamp(room, 0, natural);
-    if (width < natural)
-        GrdhAunt->setColumnWidth(description, std::max(kNarrowestDescription, kDescriptionWidth - (natural - width)));
+    const int needed = chrome + GrdhAunt->horizontalHeader()->length();
+    const int width = std::clamp(room, 0, std::max(kGridWidth, needed));
+    if (width < needed)
+        GrdhAunt->setColumnWidth(description, std::max(kNarrowestDescription, kDescriptionWidth - (needed - width)));
     return width;
+}
+
+int narrowestListWindow()
+{
+    const QFontMetrics metrics(listFont());
+    const int ledgerPanel = kLedgerNavigator.right() + 1 + kBalanceGap + kBalanceCaption.width()
+        + kBalanceCaptionGap + balanceWidth(metrics) + kBalanceGap;
+    const int addressPanel = kAddressNavigator.right() + 1 + kBalanceGap;
+    return std::max(ledgerPanel, addressPanel) + exitButtonOffset();
 }
 
 void TfSubunt::ExitBtn0Click()

@@ -11,6 +11,7 @@
 #include "LedgerStore.h"
 #include "dMdul.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -187,6 +188,15 @@ private:
     std::optional<Ledger::ListShape> m_listed;
     std::optional<double> m_wholeBalance;
 };
+
+// Where the navigators of the ledger's and of the address book's tool
+// panels stand: the balance and the exit button keep clear of them.
+inline constexpr QRect kLedgerNavigator(698, 3, 80, 25);
+inline constexpr QRect kAddressNavigator(831, 3, 80, 25);
+
+// The narrowest list window in which both tool panels keep every control
+// and the widest balance whole.
+int narrowestListWindow();
 
 // What could not be done, for databaseFault() (Guard.h).
 inline const QString kLedgerFault = QStringLiteral("가계부 자료를 읽을 수 없습니다.");

@@ -163,7 +163,7 @@ void TfSubunt::buildPage1(QWidget *page)
     ExcelBtn1 = glyphButton(PnelTop1, QRect(456, 3, 25, 24), style()->standardIcon(QStyle::SP_DialogSaveButton),
                             QStringLiteral("엑셀전송|주소록 관리 내용을 엑셀 파일로 전송합니다.,"));
     NavAddr = new TNavigator(PnelTop1);
-    NavAddr->setGeometry(831, 3, 80, 25);
+    NavAddr->setGeometry(kAddressNavigator);
     ExitBtn1 = speedButton(PnelTop1, QRect(915, 1, 29, 27));
     ExitBtn1->setAutoRaise(false);
     ExitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

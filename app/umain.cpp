@@ -157,10 +157,13 @@ Tfmain::Tfmain(QWidget *parent)
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    // Mouse buttons, as a caption's are: the keyboard never lands on them.
     MinButn = new QPushButton(QStringLiteral("－"), this);
     MinButn->resize(22, 21);
+    MinButn->setFocusPolicy(Qt::NoFocus);
     BtnExit = new QPushButton(QStringLiteral("ｘ"), this);
     BtnExit->resize(22, 21);
+    BtnExit->setFocusPolicy(Qt::NoFocus);
 
     PnlTop = new QWidget(this);
     hAcuntBtn = textButton(PnlTop, QStringLiteral("가계부"), 7);
@@ -284,10 +287,12 @@ void Tfmain::formShow()
     const QRect area = screen->geometry();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2 - 25);
 
-    if (fixedSize)
+    if (fixedSize) {
         setFixedSize(970, 700);
-    else
+    } else {
+        setMinimumSize(narrowestSize());
         resize(970, 700);
+    }
 
     startDbServer(processViewer(), serverPaths(), IsWow64());
     SprTimer->start();
@@ -317,6 +322,17 @@ void Tfmain::FormResize()
         fromRight[i]->move(w - 38 - 27 * i, fromRight[i]->y());
 
     Image1->move((PnlCenter->width() - Image1->width()) / 2, (PnlCenter->height() - Image1->height()) / 2 + 50);
+}
+
+QSize Tfmain::narrowestSize() const
+{
+    // The top bar's text buttons clear of its picture buttons, the list
+    // window's tool panels whole; the picture whole in the centre panel,
+    // where it stands 50 pixels below the middle.
+    constexpr int gap = 4;
+    const int topBar = hAddrBtn->geometry().right() + 1 + gap + (width() - UserBtn->x());
+    const int height = TopTitle->height() + PnlTop->height() + msgBar->height() + Image1->height() + 2 * 50;
+    return {std::max(topBar, narrowestListWindow()), height};
 }
 
 int Tfmain::dockedListPage() const

@@ -78,7 +78,7 @@ public:
     void dDTZIPClick();
     void ExeUpDateClick();
     // The update after the question and the connection test: settings for
-    // the updater, download, check, then CloseForPatch and the updater.
+    // the updater, download, check, then the updater and CloseForPatch.
     void DownloadUpdate();
     // Shrinks the window away under the wait window and closes it.
     void CloseForPatch();
@@ -102,6 +102,8 @@ private:
     void FormResize();
     void ShowHintInStatusBar(const QString &hint);
     void AdjustHintWindow();
+    // The smallest size at which every control and figure stays whole.
+    QSize narrowestSize() const;
     // The page index of the docked list window; -1 while none is docked.
     int dockedListPage() const;
 };

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -78,6 +79,42 @@ bool isWebAddress(const QUrl &url)
 QString archiveAddress()
 {
     return webHost() + QStringLiteral("/DTZIP/") + handover::kArchiveName;
+}
+
+// A step that did not fetch its file: nothing is said of one that failed
+// (no connection, an error answer, a deadline); the others refuse the
+// release, a file too large counting as tooLarge.
+std::optional<ArchiveCheck> notFetched(Download fetched, ArchiveVerdict tooLarge, ArchiveCheck check)
+{
+    if (fetched == Download::Failed)
+        return std::nullopt;
+    check.verdict = fetched == Download::TooLarge ? tooLarge : ArchiveVerdict::Unreadable;
+    return check;
+}
+
+// Fetches the release into the program folder and checks it: the
+// signature file first, since it names the version, and the archive only
+// for a newer release. No answer when a step failed; what was fetched is
+// then removed.
+std::optional<ArchiveCheck> fetchRelease(const QString &archive, const QString &signature, qint64 maxBytes,
+                                         const QString &iniPath)
+{
+    ArchiveCheck check;
+    check.installed = handover::kProgramVersion;
+    const Download signatureFetched = DownloadToFile(archiveAddress() + handover::kSignatureSuffix, signature,
+                                                     handover::kMaxSignatureBytes, kSignatureDeadlineMs);
+    if (signatureFetched != Download::Fetched)
+        return notFetched(signatureFetched, ArchiveVerdict::BadSignature, check);
+    check = checkReleaseVersion(signature, handover::kProgramVersion);
+    if (check.verdict != ArchiveVerdict::Accepted)
+        return check;
+
+    const Download archiveFetched = DownloadToFile(archiveAddress(), archive, maxBytes, kArchiveDeadlineMs);
+    if (archiveFetched != Download::Fetched) {
+        QFile::remove(signature);
+        return notFetched(archiveFetched, ArchiveVerdict::TooLarge, check);
+    }
+    return checkUpdateArchive(archive, signature, updatePublicKey(iniPath), maxBytes, handover::kProgramVersion);
 }
 
 } // namespace
@@ -164,46 +201,36 @@ void Tfmain::DownloadUpdate()
     const qint64 maxBytes = updateArchiveLimit(iniPath);
     const QString archive = programFile(handover::kArchiveName);
     const QString signature = archive + handover::kSignatureSuffix;
-    Download fetched = Download::Failed;
-    Download signatureFetched = Download::Failed;
+    std::optional<ArchiveCheck> check;
     ShowWait(kWaitColour, QStringLiteral("업그레이드 파일을 다운받고 있습니다. 잠시만..."));
     {
         DisabledWhileBusy busy(this);
-        fetched = DownloadToFile(archiveAddress(), archive, maxBytes, kArchiveDeadlineMs);
-        if (fetched == Download::Fetched)
-            signatureFetched = DownloadToFile(archiveAddress() + handover::kSignatureSuffix, signature,
-                                              handover::kMaxSignatureBytes, kSignatureDeadlineMs);
+        check = fetchRelease(archive, signature, maxBytes, iniPath);
     }
     HideWait();
     // A failed download (no answer, an error, the deadline) leaves the
     // program as it was, without a word.
-    if (fetched == Download::Failed)
+    if (!check)
         return;
 
-    ArchiveCheck check;
-    check.installed = handover::kProgramVersion;
-    if (fetched == Download::TooLarge)
-        check.verdict = ArchiveVerdict::TooLarge;
-    else if (fetched == Download::NotSaved || signatureFetched == Download::NotSaved)
-        check.verdict = ArchiveVerdict::Unreadable;
-    else if (signatureFetched != Download::Fetched)
-        check.verdict = ArchiveVerdict::BadSignature;
-    else
-        check = checkUpdateArchive(archive, signature, updatePublicKey(iniPath), maxBytes,
-                                   handover::kProgramVersion);
     // A refused archive is never handed over, and not left where the
     // updater would find it; the user learns why.
-    if (check.verdict != ArchiveVerdict::Accepted) {
+    const auto giveUp = [&](const QString &why) {
         QFile::remove(archive);
         QFile::remove(signature);
-        ShowInfo(refusalText(check, maxBytes));
+        ShowInfo(why);
+    };
+    if (check->verdict != ArchiveVerdict::Accepted) {
+        giveUp(refusalText(*check, maxBytes));
         return;
     }
-
+    // The updater waits for this program to end, so it is started first:
+    // when it cannot start, the program stays open and nothing is left.
+    if (!startUpdater()) {
+        giveUp(QStringLiteral("업그레이드 프로그램(UpDate)을 시작할 수 없어 패치하지 않습니다."));
+        return;
+    }
     CloseForPatch();
-    // The program is on its way out; the updater waits for it to end.
-    if (!startUpdater())
-        ShowInfo(QStringLiteral("업그레이드 프로그램(UpDate)을 시작할 수 없습니다."));
 }
 
 void Tfmain::ShowUpdateResult()

@@ -285,6 +285,9 @@ void TMainf::FormShow()
     QTimer::singleShot(0, this, [this] {
         guarded([this] { pAddr->setCursorPosition(std::min(99, int(pAddr->text().size()))); });
     });
+    // A print service that did not answer is told of over the dialog, once
+    // it shows.
+    QTimer::singleShot(0, this, [this] { guarded([this] { m_printers->checkPrinterListAnswered(); }); });
 }
 
 int TMainf::tagOf(QObject *control) const
@@ -394,8 +397,8 @@ void TMainf::button_OKClick()
     auto report = std::make_unique<TPrtqDmf>(*m_printers);
     report->printerIndex = selected;
     LabelJob &job = report->job;
-    job.leftShift = label::shiftValue(LftMgn->currentText());
-    job.topShift = label::shiftValue(TopMgn->currentText());
+    job.leftShift = label::shiftOnPage(LftMgn->currentText(), label::leftShiftLimits());
+    job.topShift = label::shiftOnPage(TopMgn->currentText(), label::topShiftLimits());
     job.fontName = pFont->currentText();
     job.address = pAddr->text();
     job.nameLine = label::nameLineText(pSangHo->text(), pName->text(), pGubn->currentText());

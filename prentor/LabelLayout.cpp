@@ -23,7 +23,80 @@ constexpr QRectF kPostCode {301.6, 222.3, 291.0, 66.1};
 // The byte after which a blank may go in.
 constexpr int kBreakByte = 41;
 
+// The smallest shift one way: the label's near edge on the paper's edge.
+constexpr int lowestShift(double labelStart)
+{
+    return -int(kMargin + labelStart);
+}
+
+// The largest shift one way: the label's far edge on the paper's edge.
+constexpr int highestShift(double paper, double labelEnd)
+{
+    return int(paper - kMargin - labelEnd);
+}
+
+// A text of optional blanks, an optional sign and digits only.
+bool isWholeNumber(const QString &text, bool *negative, qsizetype *digitsFrom)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    *negative = at < text.size() && text[at] == u'-';
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        ++at;
+    *digitsFrom = at;
+    if (at == text.size())
+        return false;
+    for (; at < text.size(); ++at) {
+        if (text[at] < u'0' || text[at] > u'9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+ShiftLimits leftShiftLimits()
+{
+    return {lowestShift(kOutline.left()), highestShift(kPaperSize.width(), kOutline.right()), "Left"};
+}
+
+ShiftLimits topShiftLimits()
+{
+    return {lowestShift(kOutline.top()), highestShift(kPaperSize.height(), kOutline.bottom()), "Top"};
+}
+
+int shiftOnPage(const QString &text, const ShiftLimits &limits)
+{
+    const int value = shiftValue(text);
+    if (value < limits.lowest || value > limits.highest) {
+        throw PlatformError(QString::fromUtf8("여백의 %1 값은 %2부터 %3까지 입력할 수 있습니다.\n"
+                                              "그 밖의 값으로는 라벨이 용지 밖에 인쇄됩니다.")
+                                .arg(QString::fromUtf8(limits.name))
+                                .arg(limits.lowest)
+                                .arg(limits.highest));
+    }
+    return value;
+}
+
+QString limitedShiftText(const QString &text, const ShiftLimits &limits)
+{
+    bool negative = false;
+    qsizetype digitsFrom = 0;
+    if (!isWholeNumber(text, &negative, &digitsFrom))
+        return text;
+    // Leading zeros aside, ten digits or more are beyond every limit.
+    QStringView digits = QStringView(text).mid(digitsFrom);
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    const qint64 magnitude = digits.size() > 9 ? std::numeric_limits<qint64>::max() : digits.toLongLong();
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value < limits.lowest)
+        return QString::number(limits.lowest);
+    if (value > limits.highest)
+        return QString::number(limits.highest);
+    return text;
+}
 
 Margins marginsFor(int leftShift, int topShift)
 {

@@ -48,6 +48,28 @@ Layout layoutFor(int leftShift, int topShift);
 // one included.
 int shiftValue(const QString &text);
 
+// The shifts that keep the label's dotted edge on the paper: from where its
+// near edge meets the paper's edge to where its far edge does. Shifts
+// beyond would print the label off the paper, or nothing at all.
+struct ShiftLimits {
+    int lowest = 0;
+    int highest = 0;
+    const char *name = ""; // as the dialog labels the combo
+};
+ShiftLimits leftShiftLimits();
+ShiftLimits topShiftLimits();
+
+// A shift as typed, on OK: its value when the label stays on the paper.
+// Raises PlatformError: the conversion error of shiftValue() for a text
+// that is no whole number, a message for the user naming the limits for
+// one outside them.
+int shiftOnPage(const QString &text, const ShiftLimits &limits);
+
+// A shift as the settings file holds it: a whole number outside the limits
+// (however large) becomes the nearer limit; any other text is kept as it
+// stands, for OK to judge.
+QString limitedShiftText(const QString &text, const ShiftLimits &limits);
+
 // The name line: company, five blanks, name and the honorific in brackets.
 QString nameLineText(const QString &company, const QString &name, const QString &honorific);
 // The postal-code line: the code when it is to be printed, else nothing.

@@ -2,6 +2,7 @@
 
 #include "HeapText.h"
 #include "IniFile.h"
+#include "LabelLayout.h"
 #include "PlatformError.h"
 #include "ProgramFolder.h"
 
@@ -39,8 +40,10 @@ LabelSettings readLabelSettings(const QString &path)
     settings.name = read("DmName", "");
     settings.postCode = read("DmPost", "");
     settings.fontName = read("DmFont", "바탕");
-    settings.topShift = read("DmpTop", "0");
-    settings.leftShift = read("DmpLft", "0");
+    // A shift beyond the paper, typed or stored by hand, would print a
+    // blank page every time.
+    settings.topShift = label::limitedShiftText(read("DmpTop", "0"), label::topShiftLimits());
+    settings.leftShift = label::limitedShiftText(read("DmpLft", "0"), label::leftShiftLimits());
     return settings;
 }
 

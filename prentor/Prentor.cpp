@@ -22,6 +22,10 @@ void runLabelDialog(std::int32_t top, std::int32_t left, const QString &iniName)
     std::unique_ptr<TMainf> dialog(new TMainf(std::make_unique<Printers>()));
     Mainf = dialog.get();
 
+    // The print service is asked (with its deadline, the host's windows
+    // painted) before the dialog shows, not in the middle of its show; one
+    // that did not answer is told of before the dialog opens with "PDF".
+    guarded([&] { dialog->printers().checkPrinterListAnswered(); });
     guarded([&] {
         dialog->showSettings(readLabelSettings(path));
         dialog->move(left, top);

@@ -1,22 +1,28 @@
 #include "Printers.h"
 
 #include "HeapText.h"
+#include "PaintedWait.h"
 #include "PlatformError.h"
-#include "PrintQueue.h"
 #include "SafeSave.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace {
 
-// A saved label is the user's own document: readable by others as any
-// file the user saves.
-constexpr QFileDevice::Permissions kDocument = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+// Asks the print service on a thread of its own, the windows painted and
+// the busy pointer up meanwhile.
+void askPrintService(const std::function<void()> &question)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    runKeepingPainted(question);
+}
 
 [[noreturn]] void invalidPrinter()
 {
@@ -81,32 +87,59 @@ bool Printers::print(int index, const QByteArray &pdf)
         const QString file = choosePdfFile();
         if (file.isEmpty())
             return false;
-        if (!SafeSave::writeWhole(file, pdf, kDocument))
+        if (!SafeSave::writeWhole(file, pdf, SafeSave::kUserDocument))
             throw PlatformError(heapText("PDF 파일을 저장하지 못했습니다: %1\n저장할 곳과 남은 공간을 확인하세요.")
                                     .arg(QDir::toNativeSeparators(file)));
         return true;
     }
     const QString queue = names().at(index);
-    if (!submit(queue, pdf).accepted)
+    const PrintService::QueueAnswer answer = submit(queue, pdf);
+    if (answer.timedOut)
+        throw PlatformError(heapText("인쇄 서비스가 %1초 안에 응답하지 않아 라벨이 인쇄되지 않았습니다.\n"
+                                     "인쇄 서비스(CUPS)가 동작하는지 확인하세요.")
+                                .arg(PrintService::deadline().count() / 1000));
+    if (!answer.accepted)
         throw PlatformError(
             heapText("'%1' 프린터가 인쇄 작업을 받지 않아 라벨이 인쇄되지 않았습니다.\n프린터의 상태를 확인하세요.")
                 .arg(queue));
     return true;
 }
 
+void Printers::checkPrinterListAnswered()
+{
+    names();
+    if (m_service && m_service->timedOut && !std::exchange(m_noAnswerTold, true))
+        throw PlatformError(heapText("인쇄 서비스가 %1초 안에 응답하지 않아 프린터 목록을 가져오지 못했습니다.\n"
+                                     "라벨은 PDF로 저장할 수 있습니다.")
+                                .arg(PrintService::deadline().count() / 1000));
+}
+
+const PrintService::PrinterList &Printers::serviceList() const
+{
+    if (!m_service) {
+        PrintService::PrinterList list;
+        askPrintService([&list] { list = PrintService::printers(); });
+        m_service = list;
+    }
+    return *m_service;
+}
+
 QStringList Printers::installedNames() const
 {
-    return QPrinterInfo::availablePrinterNames();
+    return serviceList().names;
 }
 
 QString Printers::defaultName() const
 {
-    return QPrinterInfo::defaultPrinterName();
+    return serviceList().defaultName;
 }
 
-QueueAnswer Printers::submit(const QString &queue, const QByteArray &pdf) const
+PrintService::QueueAnswer Printers::submit(const QString &queue, const QByteArray &pdf) const
 {
-    return submitToQueue(queue, pdf, heapText("DM라벨"));
+    PrintService::QueueAnswer answer;
+    const QString title = heapText("DM라벨");
+    askPrintService([&] { answer = PrintService::submitPdf(queue, pdf, title); });
+    return answer;
 }
 
 QString Printers::choosePdfFile() const

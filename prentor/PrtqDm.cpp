@@ -2,6 +2,7 @@
 
 #include "HeapText.h"
 #include "PlatformError.h"
+#include "PrintService.h"
 #include "Printers.h"
 #include "prevUnt.h"
 
@@ -13,6 +14,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <memory>
 
 TPrtqDmf::TPrtqDmf(Printers &printers)
     : m_printers(printers)
@@ -39,8 +42,14 @@ void TPrtqDmf::printOn(QPainter &painter) const
 
 void TPrtqDmf::Preview()
 {
-    // The pages are shown, not printed: the preview needs no printer.
-    QPrinter printer(QPrinterInfo(), QPrinter::HighResolution);
+    // The pages are shown, not printed: the preview needs no printer, and
+    // does not ask a print service that may not answer for one.
+    const auto makePrinter = [] {
+        const PrintService::DefaultServiceOff noService;
+        return std::make_unique<QPrinter>(QPrinterInfo(), QPrinter::HighResolution);
+    };
+    const std::unique_ptr<QPrinter> previewPrinter = makePrinter();
+    QPrinter &printer = *previewPrinter;
     printer.setPageLayout(labelPage());
     // After the layout, which would otherwise take the mode back.
     printer.setFullPage(true);

@@ -15,6 +15,9 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+#include <optional>
+
 TprevUntf *prevUntf = nullptr;
 
 namespace {
@@ -30,6 +33,39 @@ QFont pixelFont(int pixels, bool bold = false)
     font.setBold(bold);
     return font;
 }
+
+// A typed zoom beyond the range is taken as the nearest end when the spin
+// is left: a plain spin refuses the digit that takes its text past the
+// largest value, so a typed 500 would stay 50.
+class ZoomSpin final : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        return state == QValidator::Invalid && typedNumber(text) ? QValidator::Intermediate : state;
+    }
+
+    void fixup(QString &text) const override
+    {
+        if (const std::optional<int> n = typedNumber(text))
+            text = textFromValue(std::clamp(*n, minimum(), maximum()));
+    }
+
+private:
+    // Digits only, and few enough to stay a number.
+    static std::optional<int> typedNumber(const QString &text)
+    {
+        const QString digits = text.trimmed();
+        if (digits.isEmpty() || digits.size() > 9
+            || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        return digits.toInt();
+    }
+};
 
 } // namespace
 
@@ -84,7 +120,7 @@ TprevUntf::TprevUntf(QWidget *owner)
     Label1->move(9, 8);
     Label1->adjustSize();
 
-    SpinEdit = new QSpinBox(TopPanl);
+    SpinEdit = new ZoomSpin(TopPanl);
     SpinEdit->setObjectName(heapText("SpinEdit"));
     SpinEdit->setGeometry(50, 5, 45, 20);
     SpinEdit->setRange(40, 140);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Ed25519 key pair that signs update releases.
 #   scripts/make-update-key.sh SECRET-KEY-FILE
-# Writes the secret key (PEM, readable by its owner only) to SECRET-KEY-FILE
-# and prints the settings line with the public key, for section [Update] of
+# Writes the secret key (PEM, readable by its owner only) to SECRET-KEY-FILE,
+# making its folder (readable by its owner only) when there is none, and
+# prints the settings line with the public key, for section [Update] of
 # Pelvaro.ini (or for the key the program ships with).
 set -euo pipefail
 
@@ -17,6 +18,7 @@ if [ -e "$secret" ]; then
 fi
 
 umask 077
+mkdir -p "$(dirname "$secret")"
 openssl genpkey -algorithm ed25519 -out "$secret"
 # The last 32 bytes of the public key's DER form are the raw key.
 public="$(openssl pkey -in "$secret" -pubout -outform DER | tail -c 32 | base64 -w0)"

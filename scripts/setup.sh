@@ -8,7 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-charts-dev libqt6sql6-ibase
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libxlsxwriter-dev libzip-dev libsodium-dev libcups2-dev
-  fonts-nanum xvfb xauth poppler-utils openssl
+  fonts-nanum xvfb xauth poppler-utils openssl zip
+  openbox x11-utils libx11-dev libxtst-dev imagemagick
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <xlsxwriter.h>
@@ -175,6 +176,37 @@ void writeSheet(lxw_workbook *book, lxw_worksheet *ws, const Sheet &sheet, bool 
         writeRecord(ws, formats, lxw_row_t(r - 1), {}, columnCount);
 }
 
+// The sheet's row file, which the library keeps (unlinked) while the rows
+// are written and closes only once it copies them into the workbook. A
+// workbook whose writing fails before that leaves the file open, holding
+// its share of a full disk until the program ends: it is closed here then.
+class RowFile
+{
+public:
+    explicit RowFile(lxw_worksheet *sheet)
+    {
+        struct stat status {};
+        if (sheet && sheet->optimize_tmpfile && ::fstat(fileno(sheet->optimize_tmpfile), &status) == 0) {
+            m_fd = fileno(sheet->optimize_tmpfile);
+            m_device = status.st_dev;
+            m_inode = status.st_ino;
+        }
+    }
+    // After a failed close: the descriptor, if it still names that file.
+    void closeIfLeftOpen() const
+    {
+        struct stat status {};
+        if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode
+            && status.st_nlink == 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+
 // The workbook until it is closed; freed without writing when the sheet
 // cannot be completed.
 struct OpenWorkbook {
@@ -305,9 +337,12 @@ void writeWorkbook(const Sheet &sheet, const QString &path, bool pageSetup)
     writeSheet(open.book, ws, sheet, pageSetup);
     // The workbook is freed by its closing, whatever the outcome; the
     // closing writes the file, and its answer says whether all of it landed.
+    const RowFile rows(ws);
     const lxw_error closed = workbook_close(std::exchange(open.book, nullptr));
-    if (closed != LXW_NO_ERROR)
+    if (closed != LXW_NO_ERROR) {
+        rows.closeIfLeftOpen();
         throw UserError(kCannotWrite);
+    }
     // A write the device refuses only when the cached pages go out (a full
     // disk on some file systems) is told by the sync, as for every file
     // the program writes.

@@ -2,7 +2,9 @@
 
 #include "SafeSave.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -37,8 +39,12 @@ QNetworkRequest freshRequest(const QUrl &url, int deadlineMs)
     QNetworkRequest request(url);
     // Always from the server, never from a cache.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Redirects are followed here, not by the network layer: it reads a
+    // redirect's body to its end before it follows, and that body may
+    // never end.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // This timer starts again with every byte; the deadline below does not.
-    request.setTransferTimeout(std::min(kStallTimeoutMs, deadlineMs));
+    request.setTransferTimeout(std::max(1, std::min(kStallTimeoutMs, deadlineMs)));
     return request;
 }
 
@@ -72,6 +78,81 @@ bool isSuccess(const QNetworkReply *reply)
     return status >= 200 && status < 300;
 }
 
+// Where a redirect answer points, when it is one to follow: a web address
+// that is no less safe than the one asked (never from https to http).
+std::optional<QUrl> redirectTarget(const QNetworkReply *reply)
+{
+    static const QList<int> followed = {301, 302, 303, 307, 308};
+    if (!followed.contains(statusOf(reply)))
+        return std::nullopt;
+    const QUrl location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    if (location.isEmpty())
+        return std::nullopt;
+    const std::optional<QUrl> target = webUrl(reply->url().resolved(location).toString());
+    if (!target || (reply->url().scheme().toLower() == u"https" && target->scheme().toLower() != u"https"))
+        return std::nullopt;
+    return target;
+}
+
+// Redirects followed at most, one after another.
+constexpr int kMaxRedirects = 5;
+
+struct Fetched {
+    Download outcome = Download::Failed;
+    std::optional<QUrl> redirect; // the address to ask next instead
+};
+
+// One request: its answer's body goes to file when the answer is a
+// success; any other answer ends the request at its head.
+Fetched fetchOnce(QNetworkAccessManager &manager, const QUrl &url, SafeSave::Writer &file, qint64 maxBytes,
+                  const QDeadlineTimer &deadline)
+{
+    const int remainingMs = int(std::max<qint64>(1, deadline.remainingTime()));
+    QNetworkReply *reply = manager.get(freshRequest(url, remainingMs));
+    reply->setReadBufferSize(kReadBufferBytes);
+    Fetched fetched;
+    bool refused = false; // the outcome is decided; nothing more is read
+    qint64 received = 0;
+    const auto refuse = [&](Download why) {
+        refused = true;
+        fetched.outcome = why;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (refused || statusOf(reply) == 0)
+            return;
+        // Only a success answer's body is read: a redirect is followed by
+        // a request of its own, and any other answer's body may never end.
+        if (!isSuccess(reply)) {
+            fetched.redirect = redirectTarget(reply);
+            refuse(Download::Failed);
+            return;
+        }
+        // Refused before a byte is read when the server announces too much.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            refuse(Download::TooLarge);
+    });
+    const auto store = [&] {
+        if (refused || !reply->isOpen() || !isSuccess(reply))
+            return;
+        const QByteArray data = reply->readAll();
+        received += data.size();
+        if (received > maxBytes)
+            refuse(Download::TooLarge);
+        else if (!file.write(data))
+            refuse(Download::NotSaved);
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, store);
+    waitFor(reply, remainingMs);
+    store();
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    if (!refused && reply->isFinished() && reply->error() == QNetworkReply::NoError && isSuccess(reply))
+        fetched.outcome = Download::Fetched;
+    reply->deleteLater();
+    return fetched;
+}
+
 } // namespace
 
 bool InternetReachable(const QString &address, int deadlineMs)
@@ -98,7 +179,7 @@ bool InternetReachable(const QString &address, int deadlineMs)
 
 Download DownloadToFile(const QString &address, const QString &fileName, qint64 maxBytes, int deadlineMs)
 {
-    const std::optional<QUrl> url = webUrl(address);
+    std::optional<QUrl> url = webUrl(address);
     if (!url)
         return Download::Failed;
     // Written beside the target and put in its place only when complete.
@@ -107,53 +188,14 @@ Download DownloadToFile(const QString &address, const QString &fileName, qint64 
         return Download::NotSaved;
 
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(freshRequest(*url, deadlineMs));
-    reply->setReadBufferSize(kReadBufferBytes);
-    Download refused = Download::Fetched; // until something refuses the download
-    qint64 received = 0;
-    const auto refuse = [&](Download why) {
-        refused = why;
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        if (refused != Download::Fetched)
-            return;
-        // An error answer is given up at its head: its body may never end.
-        // (A redirect that is followed also passes here.)
-        if (statusOf(reply) >= 400) {
-            refuse(Download::Failed);
-            return;
-        }
-        // Refused before a byte is read when the server announces too much.
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (isSuccess(reply) && length.isValid() && length.toLongLong() > maxBytes)
-            refuse(Download::TooLarge);
-    });
-    const auto store = [&] {
-        if (refused != Download::Fetched || !reply->isOpen())
-            return;
-        const QByteArray data = reply->readAll();
-        // The body of an error answer is no archive.
-        if (!isSuccess(reply))
-            return;
-        received += data.size();
-        if (received > maxBytes)
-            refuse(Download::TooLarge);
-        else if (!file.write(data))
-            refuse(Download::NotSaved);
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, store);
-    waitFor(reply, deadlineMs);
-    store();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    const QDeadlineTimer deadline(deadlineMs);
+    Fetched fetched = fetchOnce(manager, *url, file, maxBytes, deadline);
+    for (int redirects = 0; fetched.redirect && redirects < kMaxRedirects && !deadline.hasExpired(); ++redirects)
+        fetched = fetchOnce(manager, *fetched.redirect, file, maxBytes, deadline);
 
-    if (refused != Download::Fetched) {
+    if (fetched.outcome != Download::Fetched) {
         file.cancel();
-        return refused;
-    }
-    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError || !isSuccess(reply)) {
-        file.cancel();
-        return Download::Failed;
+        return fetched.outcome;
     }
     return file.commit() ? Download::Fetched : Download::NotSaved;
 }

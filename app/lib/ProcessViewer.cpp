@@ -182,19 +182,30 @@ bool ProcessViewer::KillProcess(qint64 processId)
     return !isListed(processId);
 }
 
+const TProcessInfo *ProcessViewer::firstNamed(const QString &upperName) const
+{
+    for (const TProcessInfo &info : m_table) {
+        if (info.ExeFile == upperName)
+            return &info;
+    }
+    return nullptr;
+}
+
 bool ProcessViewer::KillProcessByName(const QString &path, bool all)
 {
+    // Only a server that is there to be run can be ended: a folder's name,
+    // or any part of a name, would end every program that merely contains it.
     const QString name = upperFileName(path);
-    if (name.isEmpty())
+    if (name.isEmpty() || !QFileInfo(path).isFile())
         return false;
     RefreshProcessList();
     if (!all) {
-        const TProcessInfo *match = firstMatch(name);
+        const TProcessInfo *match = firstNamed(name);
         return !match || KillProcess(match->ProcessId);
     }
     for (;;) {
         RefreshProcessList();
-        const TProcessInfo *match = firstMatch(name);
+        const TProcessInfo *match = firstNamed(name);
         if (!match)
             return true;
         if (!KillProcess(match->ProcessId))

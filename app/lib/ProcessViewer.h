@@ -60,14 +60,17 @@ public:
     // a process of another user, process 1 and this program itself are
     // never signalled and answer false.
     bool KillProcess(qint64 processId);
-    // Ends the first matching process, or with all every one of them in
-    // turn, stopping at the first that does not go. False on a path without
-    // a file name or when a process stayed; no match at all answers true.
+    // Ends the first process whose executable's file name is the file name
+    // of path (in any case), or with all every one of them in turn,
+    // stopping at the first that does not go. A name that merely contains
+    // it is another program. False when path names no file (a folder, a
+    // missing file) or when a process stayed; no match at all answers true.
     bool KillProcessByName(const QString &path, bool all);
 
 private:
     ProcessSource &source() const;
     const TProcessInfo *firstMatch(const QString &upperName) const;
+    const TProcessInfo *firstNamed(const QString &upperName) const;
     bool isListed(qint64 processId) const;
 
     ProcessSource *m_source = nullptr;

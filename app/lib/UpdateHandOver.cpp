@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -64,9 +65,9 @@ std::optional<SignatureFile> readSignatureFile(const QString &path)
 
 } // namespace
 
-QByteArray updatePublicKey(const QString &iniPath)
+QByteArray updatePublicKey(const QString &iniPath, const QString &shippedKey)
 {
-    const QString text = IniFile(iniPath).read(handover::kKeySection, handover::kKeyName, handover::kDefaultPublicKey);
+    const QString text = IniFile(iniPath).read(handover::kKeySection, handover::kKeyName, shippedKey);
     const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
@@ -120,6 +121,21 @@ QByteArray releaseStatement(const QString &version, QByteArrayView archiveSha256
 QByteArray releaseSignatureFile(const QString &version, QByteArrayView signature)
 {
     return "version " + version.toLatin1() + "\nsignature " + signature.toByteArray().toBase64() + '\n';
+}
+
+ArchiveCheck checkReleaseVersion(const QString &signaturePath, const QString &installedVersion)
+{
+    ArchiveCheck check;
+    check.installed = installedVersion;
+    const std::optional<SignatureFile> signature = readSignatureFile(signaturePath);
+    if (!signature) {
+        check.verdict = ArchiveVerdict::BadSignature;
+        return check;
+    }
+    check.version = signature->version;
+    check.verdict = isNewerVersion(signature->version, installedVersion) ? ArchiveVerdict::Accepted
+                                                                         : ArchiveVerdict::NotNewer;
+    return check;
 }
 
 ArchiveCheck checkUpdateArchive(QIODevice &archive, const QString &signaturePath, QByteArrayView publicKey,
@@ -197,7 +213,8 @@ QString refusalText(const ArchiveCheck &check, qint64 maxBytes)
 
 bool startUpdater()
 {
-    return ChildProcess::startDetached(programFile(handover::kUpdaterName), {}, programFolder());
+    return ChildProcess::startDetached(programFile(handover::kUpdaterName),
+                                       {handover::kWaitForOption, QString::number(::getpid())}, programFolder());
 }
 
 bool leaveUpdateResult(const QString &folder, const QString &text)

@@ -43,8 +43,10 @@ inline const QString kTempdayKey = QStringLiteral("Tempday");
 inline const QString kProgramName = QStringLiteral("Pelvaro");
 inline const QString kArchiveName = QStringLiteral("Pelvaro.zip");
 inline const QString kSignatureSuffix = QStringLiteral(".sig");
-// The updater program in the program folder.
+// The updater program in the program folder, and its option naming the
+// process that handed over (it waits for that process to end).
 inline const QString kUpdaterName = QStringLiteral("UpDate");
+inline const QString kWaitForOption = QStringLiteral("--wait-for");
 // What the updater leaves for the restarted program (UTF-8 text).
 inline const QString kResultFileName = QStringLiteral("UpDate.result");
 
@@ -62,9 +64,11 @@ inline constexpr qint64 kMaxSignatureBytes = 256;
 
 } // namespace handover
 
-// The public key of the settings file at iniPath; empty when the setting
-// is no base64 text of 32 bytes (and then nothing verifies).
-QByteArray updatePublicKey(const QString &iniPath);
+// The public key of the settings file at iniPath, or shippedKey (base64)
+// while the setting is absent; empty when the setting is there but no
+// base64 text of 32 bytes: then nothing verifies, and the shipped key is
+// never taken instead.
+QByteArray updatePublicKey(const QString &iniPath, const QString &shippedKey = handover::kDefaultPublicKey);
 
 // The largest archive accepted, in bytes, from the settings file at
 // iniPath; the default for a missing or unusable value.
@@ -97,6 +101,12 @@ struct ArchiveCheck {
     QString installed; // what it was compared with
 };
 
+// What the signature file at signaturePath says before the archive is
+// fetched: its version is newer than installedVersion (Accepted: worth
+// fetching; nothing is verified yet), not newer, or the file is malformed
+// (BadSignature).
+ArchiveCheck checkReleaseVersion(const QString &signaturePath, const QString &installedVersion);
+
 // Checks the archive read from archive (open for reading; read from the
 // start) against the signature file at signaturePath.
 ArchiveCheck checkUpdateArchive(QIODevice &archive, const QString &signaturePath, QByteArrayView publicKey,
@@ -108,7 +118,7 @@ ArchiveCheck checkUpdateArchive(const QString &archivePath, const QString &signa
 QString refusalText(const ArchiveCheck &check, qint64 maxBytes);
 
 // Starts the updater of the program folder, without this program's open
-// files.
+// files, to wait for this process to end.
 bool startUpdater();
 
 // The updater's result for the restarted program. leaveUpdateResult

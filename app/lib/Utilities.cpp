@@ -1,12 +1,13 @@
 #include "Utilities.h"
 
 #include "IniFile.h"
+#include "PaintedWait.h"
 #include "PlatformError.h"
+#include "PrintService.h"
 #include "ProgramFolder.h"
 #include "TrundLib.h"
 
 #include <QCoreApplication>
-#include <QPrinterInfo>
 #include <QThread>
 
 #include <chrono>
@@ -46,7 +47,10 @@ int PageEndRow(int n)
 bool HasPrinter()
 {
     try {
-        return !QPrinterInfo::defaultPrinterName().isEmpty();
+        // The print service is asked with its deadline, the windows painted.
+        PrintService::PrinterList printers;
+        runKeepingPainted([&printers] { printers = PrintService::printers(); });
+        return !printers.defaultName.isEmpty();
     } catch (...) {
         return false;
     }

@@ -10,7 +10,8 @@
 // page; the first page starts with a title and a heading row).
 int PageEndRow(int n);
 
-// True when a current printer is set up; never raises.
+// True when a current printer is set up; never raises. A print service that
+// does not answer by its deadline counts as none.
 bool HasPrinter();
 
 // The earlier / later of two "yyyy.mm.dd" texts, returned as given. On a

@@ -9,18 +9,11 @@
 #include "Updater.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <csignal>
 #include <cstdio>
 
 namespace {
-
-// The program closes right after it started the updater; give it time to
-// close its database.
-constexpr int kEndWaitMs = 60000;
-constexpr int kPollMs = 100;
 
 void report(const QString &text)
 {
@@ -28,18 +21,17 @@ void report(const QString &text)
     std::fflush(stderr);
 }
 
-bool waitUntilEnded(const QString &program)
+// "--wait-for PID": the process that handed over. Nothing else is taken.
+std::optional<WaitFor> waitFromArguments(const QStringList &arguments)
 {
-    if (!isProgramRunning(program))
-        return true;
-    report(QStringLiteral("waiting for %1 to end").arg(program));
-    const QDeadlineTimer deadline(kEndWaitMs);
-    while (isProgramRunning(program)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(kPollMs);
-    }
-    return true;
+    WaitFor wait;
+    if (arguments.size() == 1)
+        return wait;
+    bool ok = false;
+    wait.pid = arguments.value(2).toLongLong(&ok);
+    if (arguments.size() != 3 || arguments[1] != handover::kWaitForOption || !ok || wait.pid <= 0)
+        return std::nullopt;
+    return wait;
 }
 
 } // namespace
@@ -54,29 +46,37 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
 
+    const std::optional<WaitFor> wait = waitFromArguments(app.arguments());
     const SettingsResult read = readUpdaterSettings();
-    if (!read.settings) {
-        report(read.error);
+    if (!wait || !read.settings) {
+        report(wait ? read.error : QStringLiteral("usage: UpDate [%1 PROCESS-ID]").arg(handover::kWaitForOption));
         return 2;
     }
     const UpdaterSettings &settings = *read.settings;
-    if (!waitUntilEnded(settings.program)) {
-        report(QStringLiteral("%1 is still running; nothing was updated").arg(settings.program));
-        return 3;
-    }
+    if (wait->pid > 0)
+        report(QStringLiteral("waiting for process %1 to end").arg(wait->pid));
 
     const QString folder = programFolder();
-    const UpdateResult result = applyUpdate(settings, folder, handover::kProgramVersion);
+    const UpdateResult result = runUpdate(settings, folder, handover::kProgramVersion, *wait);
     report(result.detail);
     if (!result.message.isEmpty() && !leaveUpdateResult(folder, result.message))
         report(QStringLiteral("cannot leave the result for the program"));
 
-    // The program comes back either way, updated or as it was.
+    // The program comes back either way, updated or as it was. (One still
+    // running is only brought forward by the copy started here.)
     if (!ChildProcess::startDetached(settings.program, {}, folder)) {
         report(QStringLiteral("cannot start ") + settings.program);
         return 4;
     }
-    const bool failed =
-        result.outcome == UpdateResult::Outcome::Refused || result.outcome == UpdateResult::Outcome::Failed;
-    return failed ? 1 : 0;
+    switch (result.outcome) {
+    case UpdateResult::Outcome::NothingToDo:
+    case UpdateResult::Outcome::Applied:
+        return 0;
+    case UpdateResult::Outcome::NotEnded:
+        return 3;
+    case UpdateResult::Outcome::Refused:
+    case UpdateResult::Outcome::Failed:
+        break;
+    }
+    return 1;
 }

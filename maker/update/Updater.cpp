@@ -6,22 +6,25 @@
 #include "SafeSave.h"
 #include "UpdateHandOver.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include <zip.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,113 +108,64 @@ QString entryProblem(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat,
     return {};
 }
 
-// Copies entry index into file; false on a damaged entry or a failed write.
-bool copyEntry(zip_t *archive, zip_uint64_t index, SafeSave::Writer &file)
+enum class Copy { Copied, TooLong, Damaged, NotWritten };
+
+// Copies entry index into file, counting what it inflates to: more than
+// allowed bytes ends the copy, whatever the entry declares.
+Copy copyEntry(zip_t *archive, zip_uint64_t index, SafeSave::Writer &file, qint64 allowed)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry)
-        return false;
+        return Copy::Damaged;
     char buffer[64 * 1024];
+    qint64 total = 0;
     for (;;) {
         const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
         if (read < 0)
-            return false;
+            return Copy::Damaged;
         if (read == 0)
             break;
+        total += read;
+        if (total > allowed)
+            return Copy::TooLong;
         if (!file.write(buffer, read))
-            return false;
+            return Copy::NotWritten;
     }
     // The checksum is tested at the end of the entry.
-    return zip_fclose(entry.release()) == 0;
+    if (zip_fclose(entry.release()) != 0)
+        return Copy::Damaged;
+    return file.commit() ? Copy::Copied : Copy::NotWritten;
 }
 
-// One file of the archive on its way into the program folder: written to
-// staged first; when swapped in, the old file stays reachable as backup
-// until every file is in.
-struct Swap {
-    QString target;
-    QString staged;
-    QString backup;
-    bool hadOld = false;
-    bool swapped = false;
-};
-
-QString hiddenBeside(const QString &folder, const QString &name, const char *suffix)
+// Free room for an ordinary user on the disk of folder.
+qint64 freeBytes(const QString &folder)
 {
-    return folder + u'.' + name + QLatin1String(suffix);
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return 0;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
-bool exists(const QString &path)
+// Room for files of these sizes: whole blocks each, one more for each
+// file's bookkeeping, and one for the journal of the swap. The old files
+// stay until all new ones are in.
+qint64 roomFor(const QList<qint64> &sizes, const QString &folder)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    struct statvfs info;
+    const qint64 block =
+        ::statvfs(QFile::encodeName(folder).constData(), &info) == 0 && info.f_frsize > 0 ? qint64(info.f_frsize) : 4096;
+    qint64 room = block;
+    for (const qint64 size : sizes)
+        room += ((size + block - 1) / block + 1) * block;
+    return room;
 }
 
-// Keeps the old file as backup (a second name for it, so that the target
-// never goes missing) and renames the staged file over the target.
-bool swapIn(Swap &swap, QString &error)
-{
-    const QByteArray target = QFile::encodeName(swap.target);
-    const QByteArray backup = QFile::encodeName(swap.backup);
-    ::unlink(backup.constData()); // left by an earlier run that was cut short
-    swap.hadOld = exists(swap.target);
-    if (swap.hadOld && ::link(target.constData(), backup.constData()) != 0) {
-        error = QStringLiteral("cannot keep the old \"%1\": ").arg(QFileInfo(swap.target).fileName()) + systemError();
-        return false;
-    }
-    if (::rename(QFile::encodeName(swap.staged).constData(), target.constData()) != 0) {
-        error = QStringLiteral("cannot put \"%1\" in place: ").arg(QFileInfo(swap.target).fileName()) + systemError();
-        ::unlink(backup.constData());
-        return false;
-    }
-    swap.swapped = true;
-    return true;
-}
-
-// Puts every old file back, newest swap first.
-void undo(std::vector<Swap> &swaps, QString &error)
-{
-    for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
-        if (!it->swapped)
-            continue;
-        const QByteArray target = QFile::encodeName(it->target);
-        const bool back = it->hadOld ? ::rename(QFile::encodeName(it->backup).constData(), target.constData()) == 0
-                                     : ::unlink(target.constData()) == 0;
-        if (!back) {
-            error += QStringLiteral("; cannot put the old \"%1\" back: ").arg(QFileInfo(it->target).fileName())
-                + systemError();
-            // The backup is now the only copy of the old file: it stays.
-            it->backup.clear();
-        }
-    }
-}
-
-void removeLeftovers(const std::vector<Swap> &swaps)
-{
-    for (const Swap &swap : swaps) {
-        QFile::remove(swap.staged);
-        if (!swap.backup.isEmpty())
-            QFile::remove(swap.backup);
-    }
-}
-
-// The renames reach the disk.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-UnpackResult notWritten(std::vector<Swap> &swaps, const QString &error)
+UnpackResult refused(UnpackResult::Status status, const QString &error, const QString &file = {})
 {
     UnpackResult result;
-    result.status = UnpackResult::Status::NotWritten;
+    result.status = status;
     result.error = error;
-    undo(swaps, result.error);
-    removeLeftovers(swaps);
+    result.failedFile = file;
     return result;
 }
 
@@ -229,7 +183,8 @@ const QStringList &knownUpdateFiles()
     return names;
 }
 
-UnpackResult installArchive(QFile &archive, const QString &folder)
+UnpackResult installArchive(QFile &archive, const QString &folder, qint64 maxUnpackedBytes, const QString &version,
+                            const updateswap::StepHook &step)
 {
     UnpackResult result;
     ZipHandle zip = openZip(archive, result.error);
@@ -237,49 +192,93 @@ UnpackResult installArchive(QFile &archive, const QString &folder)
         return result;
 
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count <= 0) {
-        result.error = QStringLiteral("the archive is empty");
-        return result;
-    }
+    if (count <= 0)
+        return refused(UnpackResult::Status::BadContent, QStringLiteral("the archive is empty"));
     std::vector<zip_stat_t> stats(static_cast<size_t>(count));
+    QList<qint64> sizes;
+    qint64 declared = 0;
     QSet<QString> seen;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         zip_stat_init(&stats[i]);
-        if (zip_stat_index(zip.get(), i, 0, &stats[i]) != 0 || !(stats[i].valid & ZIP_STAT_NAME)) {
-            result.error = QStringLiteral("cannot read entry %1 of the archive").arg(i);
-            return result;
-        }
-        result.error = entryProblem(zip.get(), i, stats[i], seen);
-        if (!result.error.isEmpty())
-            return result;
+        if (zip_stat_index(zip.get(), i, 0, &stats[i]) != 0 || !(stats[i].valid & ZIP_STAT_NAME)
+            || !(stats[i].valid & ZIP_STAT_SIZE))
+            return refused(UnpackResult::Status::BadContent, QStringLiteral("cannot read entry %1 of the archive").arg(i));
+        const QString problem = entryProblem(zip.get(), i, stats[i], seen);
+        if (!problem.isEmpty())
+            return refused(UnpackResult::Status::BadContent, problem);
+        // (Each at most the limit, and every name once: the sum stays small.)
+        if (stats[i].size > zip_uint64_t(maxUnpackedBytes))
+            return refused(UnpackResult::Status::TooLarge,
+                           QStringLiteral("\"%1\" declares %2 bytes").arg(QString::fromUtf8(stats[i].name)).arg(stats[i].size));
+        sizes << qint64(stats[i].size);
+        declared += qint64(stats[i].size);
     }
+    // What the entries declare is checked before anything is written;
+    // while they are written, no entry may inflate beyond what it declares,
+    // so neither the limit nor the room checked can be passed.
+    if (declared > maxUnpackedBytes)
+        return refused(UnpackResult::Status::TooLarge,
+                       QStringLiteral("unpacked, the archive holds %1 bytes, more than %2")
+                           .arg(declared)
+                           .arg(maxUnpackedBytes));
+
+    // Nobody settles a swap here while this one writes and swaps.
+    const updateswap::FolderLock lock(folder, updateswap::FolderLock::Mode::Wait);
+    const qint64 needed = roomFor(sizes, folder);
+    if (freeBytes(folder) < needed)
+        return refused(UnpackResult::Status::NoSpace,
+                       QStringLiteral("%1 bytes free, %2 needed").arg(freeBytes(folder)).arg(needed));
 
     // Every file is written first, each whole and synced; one that fails
     // discards them all.
-    std::vector<Swap> swaps;
+    QStringList names;
+    const auto discard = [&](UnpackResult::Status status, const QString &error, const QString &file) {
+        for (const QString &name : names)
+            QFile::remove(updateswap::stagedFile(folder, name));
+        return refused(status, error, file);
+    };
+    qint64 unpacked = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         const QString name = QString::fromUtf8(stats[i].name);
-        Swap swap{folder + name, hiddenBeside(folder, name, ".update-new"), hiddenBeside(folder, name, ".update-old")};
-        SafeSave::Writer file(swap.staged, name == u"post.cds" ? kDataPermissions : SafeSave::kProgram);
-        swaps.push_back(swap);
-        if (!file.open() || !copyEntry(zip.get(), i, file) || !file.commit()) {
-            const QString why = file.errorString().isEmpty() ? QStringLiteral("damaged entry") : file.errorString();
-            return notWritten(swaps, QStringLiteral("cannot unpack \"%1\": ").arg(name) + why);
+        const qint64 allowed = std::min(sizes[qsizetype(i)], maxUnpackedBytes - unpacked);
+        SafeSave::Writer file(updateswap::stagedFile(folder, name),
+                              name == u"post.cds" ? kDataPermissions : SafeSave::kProgram);
+        const Copy copied = file.open() ? copyEntry(zip.get(), i, file, allowed) : Copy::NotWritten;
+        switch (copied) {
+        case Copy::Copied:
+            names << name;
+            unpacked += sizes[qsizetype(i)];
+            continue;
+        case Copy::TooLong:
+            return discard(UnpackResult::Status::BadContent,
+                           QStringLiteral("\"%1\" holds more than the %2 bytes it declares").arg(name).arg(allowed),
+                           name);
+        case Copy::Damaged:
+            return discard(UnpackResult::Status::BadContent, QStringLiteral("\"%1\" is damaged").arg(name), name);
+        case Copy::NotWritten:
+            // Room taken meanwhile by something else shows here.
+            const bool full = freeBytes(folder) < roomFor({allowed}, folder);
+            return discard(full ? UnpackResult::Status::NoSpace : UnpackResult::Status::NotWritten,
+                           QStringLiteral("cannot unpack \"%1\": ").arg(name) + file.errorString(), name);
         }
     }
-    // Then swapped in; a swap that fails puts back the ones before it.
-    for (Swap &swap : swaps) {
-        QString error;
-        if (!swapIn(swap, error))
-            return notWritten(swaps, error);
-    }
-    removeLeftovers(swaps);
-    syncFolder(folder);
 
-    result.status = UnpackResult::Status::Installed;
-    result.error.clear();
-    for (const Swap &swap : swaps)
-        result.written << QFileInfo(swap.target).fileName();
+    // Then swapped in; a swap that fails puts back the ones before it.
+    const updateswap::Outcome swapped = updateswap::swapIn(folder, names, version, step);
+    result.error = swapped.detail;
+    result.failedFile = swapped.failedFile;
+    switch (swapped.status) {
+    case updateswap::Outcome::Status::Done:
+        result.status = UnpackResult::Status::Installed;
+        result.written = names;
+        break;
+    case updateswap::Outcome::Status::RolledBack:
+        result.status = UnpackResult::Status::NotWritten;
+        break;
+    case updateswap::Outcome::Status::Stuck:
+        result.status = UnpackResult::Status::Stuck;
+        break;
+    }
     return result;
 }
 
@@ -318,22 +317,78 @@ SettingsResult readUpdaterSettings()
     return result;
 }
 
-bool isProgramRunning(const QString &path)
+namespace {
+
+const QString kNotApplied = QStringLiteral("업그레이드 파일을 적용하지 못해 프로그램을 이전 그대로 두었습니다.");
+
+bool exists(const QString &path)
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        return false;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        entry.toLongLong(&isPid);
-        if (!isPid || entry == self)
-            continue;
-        if (QFileInfo(QStringLiteral("/proc/") + entry + QStringLiteral("/exe")).symLinkTarget() == target)
-            return true;
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The start time of process pid (in clock ticks since boot), which tells
+// it from a later process given the same id; nothing once it has ended
+// (a process that has ended but is not yet reaped counts as ended).
+std::optional<QByteArray> processStart(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    // After the name in parentheses: state (field 3) ... start time (22).
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
+        return std::nullopt;
+    return fields[19];
+}
+
+// What the user is told about an archive that could not be put in place.
+QString unpackFailureText(const UnpackResult &unpacked, qint64 maxUnpackedBytes)
+{
+    switch (unpacked.status) {
+    case UnpackResult::Status::Installed:
+        return {};
+    case UnpackResult::Status::BadContent:
+        return QStringLiteral("업그레이드 파일의 내용이 올바르지 않아 패치하지 않습니다.");
+    case UnpackResult::Status::TooLarge:
+        return QStringLiteral("업그레이드 파일을 풀면 허용된 크기(%1MB)보다 커서 패치하지 않습니다.")
+            .arg(maxUnpackedBytes / (1024 * 1024));
+    case UnpackResult::Status::NoSpace:
+        return QStringLiteral("디스크 공간이 부족합니다. ") + kNotApplied;
+    case UnpackResult::Status::NotWritten:
+        return unpacked.failedFile.isEmpty()
+            ? kNotApplied
+            : QStringLiteral("%1 파일을 바꿀 수 없습니다. ").arg(unpacked.failedFile) + kNotApplied;
+    case UnpackResult::Status::Stuck:
+        return QStringLiteral("업그레이드 파일을 적용하지 못했고, %1 파일을 이전 것으로 되돌리지 못했습니다. "
+                              "프로그램을 다시 시작하면 다시 시도합니다.")
+            .arg(unpacked.failedFile);
     }
-    return false;
+    return kNotApplied;
+}
+
+// Tried once, used up: a later run must not apply it again. (On a full
+// disk this also makes room for the result the program shows.)
+void removeRelease(const UpdaterSettings &settings, UpdateResult &result)
+{
+    if (exists(settings.archive) && !QFile::remove(settings.archive))
+        result.detail += QStringLiteral("; cannot remove ") + settings.archive;
+    QFile::remove(settings.signature);
+}
+
+} // namespace
+
+bool waitForProcessEnd(qint64 pid, int deadlineMs)
+{
+    const std::optional<QByteArray> started = processStart(pid);
+    const QDeadlineTimer deadline(deadlineMs);
+    while (started && processStart(pid) == started) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 UpdateResult applyUpdate(const UpdaterSettings &settings, const QString &folder, const QString &installedVersion)
@@ -345,6 +400,7 @@ UpdateResult applyUpdate(const UpdaterSettings &settings, const QString &folder,
     }
 
     const qint64 maxBytes = updateArchiveLimit(settings.iniFile);
+    const qint64 maxUnpackedBytes = maxBytes * kUnpackedPerArchive;
     QFile archive(settings.archive);
     ArchiveCheck check{ArchiveVerdict::Unreadable, {}, installedVersion};
     if (archive.open(QIODevice::ReadOnly))
@@ -355,32 +411,47 @@ UpdateResult applyUpdate(const UpdaterSettings &settings, const QString &folder,
         result.message = refusalText(check, maxBytes);
         result.detail = QStringLiteral("nothing was updated: ") + result.message;
     } else {
-        const UnpackResult unpacked = installArchive(archive, folder);
-        switch (unpacked.status) {
-        case UnpackResult::Status::Installed:
+        const UnpackResult unpacked = installArchive(archive, folder, maxUnpackedBytes, check.version);
+        if (unpacked.status == UnpackResult::Status::Installed) {
             result.outcome = UpdateResult::Outcome::Applied;
             result.message = QStringLiteral("업그레이드를 마쳤습니다. 버전: %1").arg(check.version);
             result.detail = QStringLiteral("updated to %1: ").arg(check.version)
                 + unpacked.written.join(QStringLiteral(", "));
-            break;
-        case UnpackResult::Status::BadContent:
-            result.outcome = UpdateResult::Outcome::Refused;
-            result.message = QStringLiteral("업그레이드 파일의 내용이 올바르지 않아 패치하지 않습니다.");
+        } else {
+            const bool refusedContent = unpacked.status == UnpackResult::Status::BadContent
+                || unpacked.status == UnpackResult::Status::TooLarge;
+            result.outcome = refusedContent ? UpdateResult::Outcome::Refused : UpdateResult::Outcome::Failed;
+            result.message = unpackFailureText(unpacked, maxUnpackedBytes);
             result.detail = QStringLiteral("nothing was updated: ") + unpacked.error;
-            break;
-        case UnpackResult::Status::NotWritten:
-            result.outcome = UpdateResult::Outcome::Failed;
-            result.message = QStringLiteral("업그레이드 파일을 적용하지 못해 프로그램을 이전 그대로 두었습니다.");
-            result.detail = QStringLiteral("nothing was updated: ") + unpacked.error;
-            break;
         }
     }
     archive.close();
-
-    // Tried once, used up: a later run must not apply it again. (On a full
-    // disk this also makes room for the result the program shows.)
-    if (!QFile::remove(settings.archive))
-        result.detail += QStringLiteral("; cannot remove ") + settings.archive;
-    QFile::remove(settings.signature);
+    removeRelease(settings, result);
     return result;
+}
+
+UpdateResult runUpdate(const UpdaterSettings &settings, const QString &folder, const QString &installedVersion,
+                       const WaitFor &wait)
+{
+    if (wait.pid > 0 && !waitForProcessEnd(wait.pid, wait.deadlineMs)) {
+        UpdateResult result;
+        result.outcome = UpdateResult::Outcome::NotEnded;
+        result.message = QStringLiteral("프로그램이 끝나지 않아 업그레이드하지 않았습니다. 받은 업그레이드 파일은 "
+                                        "지웠습니다. 프로그램을 끝낸 뒤 다시 업그레이드해 주세요.");
+        result.detail = QStringLiteral("process %1 is still running; nothing was updated").arg(wait.pid);
+        removeRelease(settings, result);
+        return result;
+    }
+    // A swap that an earlier run did not live to finish comes first; its
+    // release is then used up.
+    if (const std::optional<updateswap::Outcome> settled =
+            updateswap::settleInterruptedUpdate(folder, settings.archive)) {
+        UpdateResult result;
+        result.outcome = settled->status == updateswap::Outcome::Status::Done ? UpdateResult::Outcome::Applied
+                                                                               : UpdateResult::Outcome::Failed;
+        result.detail = QStringLiteral("settled an update that was cut short: ")
+            + (settled->detail.isEmpty() ? updateswap::settledText(*settled) : settled->detail);
+        return result;
+    }
+    return applyUpdate(settings, folder, installedVersion);
 }

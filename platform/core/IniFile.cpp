@@ -227,6 +227,20 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     const Position pos = locate(lines.texts, section, key);
     const QString entry = key + u'=' + value;
     if (pos.keyLine >= 0) {
+        // A value already stored is not written again: on a full disk or a
+        // read-only file the unchanged setting must not fail its caller.
+        // A file open to writes is still narrowed to its owner, as a
+        // rewrite would.
+        QStringView k, stored;
+        if (splitEntry(lines.texts[pos.keyLine], &k, &stored) && stored == value) {
+            constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+            constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            const QFile::Permissions bits = QFile::permissions(m_path);
+            if ((bits & anyWrite) && (bits & others))
+                QFile::setPermissions(m_path, bits & ~others);
+            return true;
+        }
         lines.replace(pos.keyLine, entry);
     } else if (pos.sectionLine >= 0) {
         // After the section's last entry, before trailing blank lines.

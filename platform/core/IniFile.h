@@ -32,7 +32,8 @@ public:
     // False when the file cannot be written (no write permission bit, a
     // folder that refuses it, a full disk), when an existing file cannot be
     // read, and when section, key or value holds a line break; the file is
-    // then left as it was.
+    // then left as it was. A key that already holds the value is left
+    // alone: the file is not rewritten and the write succeeds.
     bool write(const QString &section, const QString &key, const QString &value);
     // Removes a key; true when the file is as asked afterwards.
     bool remove(const QString &section, const QString &key);

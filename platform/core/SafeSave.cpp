@@ -26,8 +26,9 @@ bool Writer::open()
     // disk answers the write that meets it.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());
-    // The temporary file carries these bits into place.
-    if (!m_file.setPermissions(m_permissions))
+    // The temporary file carries these bits into place; without any, it has
+    // those of the file it replaces, or of the umask.
+    if (m_permissions != kUserDocument && !m_file.setPermissions(m_permissions))
         return fail(m_file.errorString());
     return true;
 }

@@ -18,6 +18,10 @@ inline constexpr QFileDevice::Permissions kProgram =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
+// A document the user saves (a label as PDF): a new file takes the mode the
+// user's umask gives, as any file the user saves; one replaced keeps its own.
+inline constexpr QFileDevice::Permissions kUserDocument = {};
+
 // A file written in pieces. Nothing shows at the path until commit()
 // succeeds; destroying it uncommitted discards what was written.
 class Writer

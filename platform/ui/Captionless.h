@@ -3,12 +3,19 @@
 // a title strip of the form's own (each form lays out its strip and close
 // button), moved by dragging its body, and a show handler that runs once,
 // on the first show, like the forms' FormShow.
+//
+// The show handler runs as the window is about to appear, before the window
+// system has the window: the size and place it sets go out with the window
+// itself. Changed once the window system has it, a reparenting window
+// manager would be taking the window into its frame while the change is
+// reported, and Qt, asking where the window stands, would be told the
+// corner of a frame not yet placed; a window without a frame is told of no
+// later move, so that pop-ups and boxes would go by that wrong corner.
 
 #include "Guard.h"
 
 #include <QMouseEvent>
 #include <QPoint>
-#include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,18 +30,18 @@ public:
 
     bool hasBeenShown() const { return m_shown; }
 
-protected:
-    // The form's show handler; runs once, guarded.
-    virtual void formShow() {}
-
-    void showEvent(QShowEvent *event) override
+    void setVisible(bool visible) override
     {
-        Base::showEvent(event);
-        if (!m_shown && !event->spontaneous()) {
+        if (visible && !m_shown && !this->isVisible()) {
             m_shown = true;
             guarded([this] { formShow(); });
         }
+        Base::setVisible(visible);
     }
+
+protected:
+    // The form's show handler; runs once, guarded.
+    virtual void formShow() {}
 
     // Presses that no child took (the body, the title strip, labels) move
     // the window: through the window system when it can, by hand otherwise.
@@ -49,7 +56,7 @@ protected:
             m_dragging = false;
         } else {
             m_dragging = true;
-            m_dragOffset = event->globalPosition().toPoint() - this->frameGeometry().topLeft();
+            m_dragOffset = event->globalPosition().toPoint() - this->pos();
         }
         event->accept();
     }

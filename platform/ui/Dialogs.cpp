@@ -6,12 +6,31 @@
 
 namespace {
 
+// A box comes up over the windows that stay on top when one of ours does
+// (the wait strip), which would cover it otherwise, and when the program
+// shows no window of its own for it to stand on (a second copy at its
+// start): a window manager keeps a new program's window behind the one the
+// user is working in, and the box would open out of sight.
+bool boxGoesOnTop()
+{
+    bool anyShown = false;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+        anyShown = true;
+    }
+    return !anyShown;
+}
+
 class MessageBoxDialogs final : public Dialogs
 {
 public:
     MessageAnswer show(const MessageSpec &spec) override
     {
         QMessageBox box(QApplication::activeWindow());
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, boxGoesOnTop());
         box.setWindowTitle(spec.caption);
         box.setText(spec.text);
         switch (spec.icon) {

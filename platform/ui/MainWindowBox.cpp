@@ -2,8 +2,13 @@
 
 #include <QWidget>
 
+QRect outerBox(const QWidget *window)
+{
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? window->geometry() : window->frameGeometry();
+}
+
 MainWindowBox mainWindowBox(const QWidget *mainWindow)
 {
-    const QRect outer = mainWindow->frameGeometry();
+    const QRect outer = outerBox(mainWindow);
     return {outer.top(), outer.left(), outer.height(), outer.width(), mainWindow->isMaximized()};
 }

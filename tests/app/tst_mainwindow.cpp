@@ -268,7 +268,14 @@ void TestMainWindow::connectionTimer()
         registry.writeString(QStringLiteral("DefaultInstance"), QStringLiteral("D:\\elsewhere\\"));
         QVERIFY(QFile::setPermissions(store, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
-    // Server processes of ours run.
+    // Server processes of ours run, of servers that are there.
+    for (const QString &key : {QStringLiteral("Server32"), QStringLiteral("ServerOld")}) {
+        const QString server = m_folder->file(key == u"Server32" ? QStringLiteral("fbserver.exe")
+                                                                 : QStringLiteral("ibserver.exe"));
+        QFile file(server);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(IniFile(m_folder->file(QStringLiteral("Pelvaro.ini"))).write(QStringLiteral("Database"), key, server));
+    }
     m_processes->add(QStringLiteral("fbserver.exe"), 42);
     m_processes->add(QStringLiteral("ibserver.exe"), 43);
     showMain(true);

@@ -9,7 +9,9 @@
 #include "ServerSetup.h"
 #include "SmallFileSystem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -119,12 +121,17 @@ private slots:
     void serverPathWithoutFileNameMatchesNothing_data();
     void serverPathWithoutFileNameMatchesNothing();
     void neverEndsProcessOneOrItself();
+    void stopEndsOnlyTheServersOwnName_data();
+    void stopEndsOnlyTheServersOwnName();
 
     void connectDatabase_data();
     void connectDatabase();
 
 private:
     QString storeFile() const { return m_dir->filePath(QStringLiteral("registry.dat")); }
+    // The servers of kPaths as files in the test's folder: only a server
+    // that is there can be ended.
+    ServerPaths installedServers() const;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -132,6 +139,19 @@ void TestServerSetup::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+ServerPaths TestServerSetup::installedServers() const
+{
+    const auto install = [this](const QString &windowsPath) {
+        QString path = windowsPath.mid(3);
+        path.replace(u'\\', u'/');
+        path = m_dir->filePath(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) ? path : QString();
+    };
+    return {install(kPaths.server64), install(kPaths.server32), install(kPaths.serverOld)};
 }
 
 void TestServerSetup::registryStoreKeepsKeysAndValues()
@@ -391,7 +411,7 @@ void TestServerSetup::stopDbServers()
     for (qsizetype i = 0; i < names.size(); ++i)
         processes.add(names[i], 101 + i, owners[i]);
     processViewer().setKillWait(50);
-    ::StopDbServers(processViewer(), kPaths, wow64);
+    ::StopDbServers(processViewer(), installedServers(), wow64);
     QCOMPARE(processes.signalled, ended);
 }
 
@@ -403,11 +423,14 @@ void TestServerSetup::killByNameStopsAtProcessThatStays()
     processes.add(QStringLiteral("fbserver.exe"), 103);
     processes.stubborn.insert(102);
     processViewer().setKillWait(50);
+    const ServerPaths servers = installedServers();
 
-    QVERIFY(!processViewer().KillProcessByName(kPaths.server32, true));
+    QVERIFY(!processViewer().KillProcessByName(servers.server32, true));
     QCOMPARE(processes.signalled, (QList<qint64>{101, 102}));
     QVERIFY(!processViewer().KillProcessByName(QString(), true));
-    QVERIFY(processViewer().KillProcessByName(QStringLiteral("absent.exe"), true));
+    // A server that is there but does not run: nothing to end.
+    QVERIFY(processViewer().KillProcessByName(servers.serverOld, true));
+    QCOMPARE(processes.signalled, (QList<qint64>{101, 102}));
 }
 
 void TestServerSetup::serverPathWithoutFileNameMatchesNothing_data()
@@ -445,9 +468,41 @@ void TestServerSetup::neverEndsProcessOneOrItself()
 
     QVERIFY(!processViewer().KillProcess(1));
     QVERIFY(!processViewer().KillProcess(self));
-    QVERIFY(!processViewer().KillProcessByName(kPaths.server32, true));
-    ::StopDbServers(processViewer(), kPaths, false);
+    const ServerPaths servers = installedServers();
+    QVERIFY(!processViewer().KillProcessByName(servers.server32, true));
+    ::StopDbServers(processViewer(), servers, false);
     QVERIFY(processes.signalled.isEmpty());
+}
+
+void TestServerSetup::stopEndsOnlyTheServersOwnName_data()
+{
+    // "<dir>/" stands for the test's folder; the server's file name there is "fb".
+    QTest::addColumn<QString>("server32");
+    QTest::addColumn<QList<qint64>>("ended"); // of 101 fb, 102 fbserver, 103 Xfbdev, 104 FB
+    QTest::newRow("folder whose name is a part of other names") << "<dir>/fb" << QList<qint64>{};
+    QTest::newRow("missing file") << "<dir>/gone/fb" << QList<qint64>{};
+    QTest::newRow("the server's own file") << "<dir>/bin/fb" << QList<qint64>{101, 104};
+}
+
+void TestServerSetup::stopEndsOnlyTheServersOwnName()
+{
+    QFETCH(QString, server32);
+    QFETCH(QList<qint64>, ended);
+    server32.replace(QStringLiteral("<dir>/"), m_dir->path() + u'/');
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("fb"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
+    QFile server(m_dir->filePath(QStringLiteral("bin/fb")));
+    QVERIFY(server.open(QIODevice::WriteOnly));
+    server.close();
+
+    FakeProcesses processes;
+    processes.add(QStringLiteral("fb"), 101);
+    processes.add(QStringLiteral("fbserver"), 102);
+    processes.add(QStringLiteral("Xfbdev"), 103);
+    processes.add(QStringLiteral("FB"), 104);
+    processViewer().setKillWait(50);
+    ::StopDbServers(processViewer(), ServerPaths{server32, server32, server32}, false);
+    QCOMPARE(processes.signalled, ended);
 }
 
 void TestServerSetup::connectDatabase_data()

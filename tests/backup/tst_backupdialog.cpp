@@ -29,6 +29,8 @@ const QString kAskRestore = QStringLiteral("작업내용을 확인하시기바�
                                            "원하시는 작업이 맞습니까??");
 const QString kAskRestoreAgain = QStringLiteral(" 한 번 더 확인 하시기 바랍니다. 현재자료는 복구자료에 의해 대체됩니다.\n\n"
                                                 " 하시고자 하는 작업이 정확하게 맞습니까??");
+const QString kBrokenDatabase = QStringLiteral("현재 자료 파일을 데이터베이스로 열 수 없어 백업하지 않았습니다.\n\n"
+                                               "이전 백업 파일은 그대로입니다.");
 const QString kOnServer = QStringLiteral("자료가 데이터베이스 서버에 있어 이 프로그램에서는 백업하거나 복구할 수 "
                                          "없습니다.\n\n서버에서 백업하고 복구하시기 바랍니다.");
 
@@ -91,6 +93,9 @@ private slots:
     void folderChooser();
 
     void backUpAndRestoreRoundTrip();
+    void backUpOfBrokenDatabaseKeepsTheArchive_data();
+    void backUpOfBrokenDatabaseKeepsTheArchive();
+    void backUpOnFullDiskKeepsTheArchive();
     void backUpAndRestoreFollowTarget_data();
     void backUpAndRestoreFollowTarget();
     void serverTargetIsRefused_data();
@@ -102,6 +107,7 @@ private slots:
     void restoreAnsweredNo_data();
     void restoreAnsweredNo();
     void restoredFileThatDoesNotOpenIsPutBack();
+    void restoreOnNearlyFullDiskLeavesNoCopy();
     void hostileArchiveIsRefused();
     void unwritableSettingsStopBeforeTheJob();
 
@@ -320,6 +326,75 @@ void TestBackupDialog::backUpAndRestoreRoundTrip()
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090315010203P'")), 0);
 }
 
+void TestBackupDialog::backUpOfBrokenDatabaseKeepsTheArchive_data()
+{
+    QTest::addColumn<QByteArray>("database");
+    QTest::newRow("cut to 0 bytes") << QByteArray();
+    QTest::newRow("no database") << QByteArray(64 * 1024, 'x');
+}
+
+void TestBackupDialog::backUpOfBrokenDatabaseKeepsTheArchive()
+{
+    QFETCH(QByteArray, database);
+    backUpNow();
+    const QString folderText = InPut::defaultBackupFolder();
+    const QByteArray archive = contents(folderText + kArchiveName);
+    QVERIFY(archive.size() > 1000);
+    dMf->closeAll();
+    QVERIFY(SafeSave::writeWhole(databaseFile(), database, SafeSave::kPrivate));
+
+    QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+        // (Opening the dialog fails to list the account titles.)
+        m_f->boxes.shown.clear();
+        dialog->OkBtn2_2->click();
+        QCOMPARE(m_f->boxes.texts(), QStringList{kBrokenDatabase});
+        QVERIFY(dialog->isVisible());
+    }));
+    QCOMPARE(contents(folderText + kArchiveName), archive);
+    QCOMPARE(QDir(folderText).entryList(QDir::Files), QStringList{kArchiveName});
+    QCOMPARE(m_f->setting(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), QStringLiteral("<absent>"));
+    QCOMPARE(contents(databaseFile()), database);
+}
+
+void TestBackupDialog::backUpOnFullDiskKeepsTheArchive()
+{
+    SmallFileSystem disk(8 * 1024 * 1024);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    // The settings and the back-up folder on the disk that fills up.
+    const QString settings = disk.filePath(QStringLiteral("Pelvaro.ini"));
+    QVERIFY(SafeSave::writeWhole(settings, "[Web]\r\nHost=http://localhost\r\n", SafeSave::kPrivate));
+    QVERIFY(QFile::link(settings, programFile(QStringLiteral("Pelvaro.ini"))));
+    const QString folderText = disk.path() + QStringLiteral("/BakUp/");
+    QVERIFY(QDir().mkpath(folderText));
+    const auto backUp = [&] {
+        QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
+            dialog->PathEdt->setText(folderText);
+            dialog->OkBtn2_2->click();
+        }));
+    };
+    backUp();
+    const QByteArray archive = contents(folderText + kArchiveName);
+    QCOMPARE(entriesOf(folderText + kArchiveName), QStringList{QStringLiteral("hAcunt.gdb")});
+    const QByteArray settingsBefore = contents(settings);
+    QVERIFY(m_f->addLine(QStringLiteral("090322010203P"), QStringLiteral("2009.03.22")));
+    QVERIFY(disk.fill());
+
+    // The engine tells its own failure in its own box.
+    QString engineSaid;
+    answerNextModal([&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            engineSaid = message->text();
+    });
+    backUp();
+    QVERIFY2(m_f->boxes.shown.isEmpty(), qPrintable(m_f->boxes.texts().join(u'|')));
+    QVERIFY2(engineSaid.startsWith(QStringLiteral("백업하지 못했습니다.")), qPrintable(engineSaid));
+    QVERIFY2(speaksKorean(engineSaid), qPrintable(engineSaid));
+    QCOMPARE(contents(folderText + kArchiveName), archive);
+    QCOMPARE(QDir(folderText).entryList(QDir::Files), QStringList{kArchiveName});
+    QCOMPARE(contents(settings), settingsBefore);
+}
+
 void TestBackupDialog::backUpAndRestoreFollowTarget_data()
 {
     // "<home>/" stands for the program folder, "<elsewhere>/" for a folder outside it.
@@ -383,12 +458,28 @@ void TestBackupDialog::serverTargetIsRefused()
     const QByteArray database = contents(databaseFile());
     useTarget(QStringLiteral("localhost:") + databaseFile());
 
+    // Past a missing refusal the zip engine shows a box of its own that no
+    // script answers: it is closed here and named, so that the fault fails
+    // the test at once instead of waiting for a person.
+    QStringList unanswered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == fInPut)
+            return;
+        const auto *message = qobject_cast<QMessageBox *>(modal);
+        unanswered << (message ? message->text() : modal->windowTitle());
+        modal->close();
+    });
+    closer.start(5);
+
     m_f->boxes.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
         // (Opening the dialog fails to list the account titles, with no server.)
         m_f->boxes.shown.clear();
         dialog->BakGbn->setItemIndex(task);
         dialog->OkBtn2_2->click();
+        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(u'\n')));
         QCOMPARE(m_f->boxes.texts(), QStringList{kOnServer});
         QVERIFY(dialog->isVisible());
     }));
@@ -518,7 +609,44 @@ void TestBackupDialog::restoredFileThatDoesNotOpenIsPutBack()
     QVERIFY(!dMf->isWriteConnected());
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090317010203P'")), 1);
     QCOMPARE(QDir(databaseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
-    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()).size(), 1);
+    // The data are as they were: no copy of them is left behind.
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()), QStringList());
+}
+
+void TestBackupDialog::restoreOnNearlyFullDiskLeavesNoCopy()
+{
+    // The live database and the back-up folder share a disk with room for
+    // the safety copy but not for the restored file beside the live one.
+    QVERIFY(m_f->addLine(QStringLiteral("090323010203P"), QStringLiteral("2009.03.23")));
+    dMf->closeAll();
+    SmallFileSystem disk(4 * QFileInfo(databaseFile()).size() + 1024 * 1024);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString live = disk.filePath(QStringLiteral("Data/hAcunt.gdb"));
+    QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()));
+    QVERIFY(QFile::copy(databaseFile(), live));
+    useTarget(live);
+    const QString folderText = disk.path() + QStringLiteral("/BakUp/");
+    QVERIFY(QDir().mkpath(folderText));
+    zipjob::pack(folderText + kArchiveName, {live});
+    QVERIFY(m_f->exec(QStringLiteral("delete from ACNTBOOK where JPNO='090323010203P'")));
+    dMf->closeAll();
+    const qint64 size = QFileInfo(live).size();
+    QVERIFY(disk.leaveFree(size + size / 2));
+
+    QString engineSaid;
+    answerNextModal([&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            engineSaid = message->text();
+    });
+    restore({MessageAnswer::Yes, MessageAnswer::Yes}, folderText);
+    // The engine said that the data are as they were; no copy of them
+    // is left to fill the disk.
+    QVERIFY2(engineSaid.contains(QStringLiteral("현재 자료는 그대로입니다.")), qPrintable(engineSaid));
+    QCOMPARE(m_f->boxes.texts(), (QStringList{kAskRestore, kAskRestoreAgain}));
+    QCOMPARE(safetyCopies(folderText), QStringList());
+    QCOMPARE(QDir(QFileInfo(live).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("hAcunt.gdb")});
+    QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090323010203P'")), 0);
 }
 
 void TestBackupDialog::hostileArchiveIsRefused()
@@ -546,6 +674,8 @@ void TestBackupDialog::hostileArchiveIsRefused()
     QVERIFY2(speaksKorean(refusal), qPrintable(refusal));
     QVERIFY(!QFile::exists(programFolder() + QStringLiteral("x.gdb")));
     QCOMPARE(m_f->count(QStringLiteral("select count(*) from ACNTBOOK where JPNO='090318010203P'")), 1);
+    // Nothing was restored: no copy of the unchanged data is left.
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()), QStringList());
 }
 
 void TestBackupDialog::unwritableSettingsStopBeforeTheJob()
@@ -556,7 +686,8 @@ void TestBackupDialog::unwritableSettingsStopBeforeTheJob()
 
     QVERIFY(m_f->whileOpen(2, [&](TfInPut *dialog) {
         dialog->OkBtn2_2->click();
-        QCOMPARE(m_f->boxes.texts(), QStringList{QStringLiteral("Unable to write to ") + settings});
+        QCOMPARE(m_f->boxes.texts(),
+                 QStringList{QStringLiteral("백업하지 못했습니다.\nUnable to write to ") + settings});
         QVERIFY(dialog->isVisible());
     }));
     QVERIFY(!QFile::exists(InPut::defaultBackupFolder() + kArchiveName));

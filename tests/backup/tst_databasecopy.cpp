@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -50,6 +52,9 @@ private slots:
     void noLocalFileKeepsNothing();
     void copyThatCannotBeWrittenRefusesTheJob();
     void putBackThatCannotBeWrittenKeepsTheFile();
+    void copyOfUnchangedFileGoes();
+    void databaseIsNarrowedToItsOwner_data();
+    void databaseIsNarrowedToItsOwner();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -189,6 +194,51 @@ void TestDatabaseCopy::putBackThatCannotBeWrittenKeepsTheFile()
     QCOMPARE(readFile(live), QByteArray("what the job left"));
     QVERIFY2(message.contains(QStringLiteral("hAcunt-20261212-231500.gdb")), qPrintable(message));
     QVERIFY2(!message.contains(u'/'), qPrintable(message));
+}
+
+void TestDatabaseCopy::copyOfUnchangedFileGoes()
+{
+    DatabaseCopy kept(m_file, m_folder, kMoment);
+    // Changed by the job: the copy is what the user may want back.
+    QVERIFY(writeFile(m_file, "live databasE"));
+    QVERIFY(!kept.dropIfUnchanged());
+    QVERIFY(QFile::exists(kept.copyPath()));
+    QVERIFY(writeFile(m_file, "live database and more"));
+    QVERIFY(!kept.dropIfUnchanged());
+    // As it was before the job: the copy goes.
+    kept.putBack();
+    const QString copy = kept.copyPath();
+    QVERIFY(kept.dropIfUnchanged());
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!kept.isKept());
+    QCOMPARE(readFile(m_file), QByteArray("live database"));
+}
+
+void TestDatabaseCopy::databaseIsNarrowedToItsOwner_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("narrowed");
+    QTest::newRow("readable by all") << 0644 << 0600;
+    QTest::newRow("writable by all") << 0666 << 0600;
+    QTest::newRow("group only") << 0640 << 0600;
+    QTest::newRow("owner only") << 0600 << 0600;
+    QTest::newRow("read-only for its owner stays so") << 0444 << 0400;
+}
+
+void TestDatabaseCopy::databaseIsNarrowedToItsOwner()
+{
+    QFETCH(int, mode);
+    QFETCH(int, narrowed);
+    const QByteArray path = QFile::encodeName(m_file);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    DatabaseTarget::narrowToOwner(m_file);
+    struct stat status {};
+    QCOMPARE(::stat(path.constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), narrowed);
+    // A server names no file here; a missing file is not made.
+    DatabaseTarget::narrowToOwner(QStringLiteral("localhost:") + m_file);
+    DatabaseTarget::narrowToOwner(m_dir->filePath(QStringLiteral("missing.gdb")));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("missing.gdb"))));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCopy)

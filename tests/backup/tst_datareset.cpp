@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFrame>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -48,10 +49,13 @@ private slots:
     void questionsAnsweredNo();
     void ledgerUpToTheDayItself();
     void contactsOnly();
+    void failingDeleteIsRolledBackAndTheOtherRuns_data();
     void failingDeleteIsRolledBackAndTheOtherRuns();
+    void resetFailingHalfWayPutsTheCopyBack();
     void resetDate_data();
     void resetDate();
     void safetyCopyThatCannotBeWrittenStopsTheReset();
+    void resetThatCannotReachTheDatabaseLeavesItAsItWas();
 
 private:
     // Ledger lines on 14, 15 and 16 March 2009 (two on the 15th) and three
@@ -231,23 +235,69 @@ void TestDataReset::contactsOnly()
     QCOMPARE(lines(), 4);
 }
 
+void TestDataReset::failingDeleteIsRolledBackAndTheOtherRuns_data()
+{
+    QTest::addColumn<bool>("contactsToo");
+    QTest::newRow("the contacts go all the same") << true;
+    QTest::newRow("nothing else chosen") << false;
+}
+
 void TestDataReset::failingDeleteIsRolledBackAndTheOtherRuns()
 {
+    QFETCH(bool, contactsToo);
     fillData();
     // Every delete of a ledger line fails, after some lines have gone.
     QVERIFY(m_f->exec(QStringLiteral(
         "create trigger ACNTBOOK_NODEL for ACNTBOOK before delete as declare x integer; "
         "begin if (old.IDAY > '2009.03.14') then x = 1 / 0; end")));
 
+    const QString folder = InPut::defaultBackupFolder();
     QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
-        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
-        QCOMPARE(m_f->boxes.shown.size(), 3);
-        QCOMPARE(m_f->boxes.shown.last().text, QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요."));
-        QCOMPARE(m_f->boxes.shown.last().caption, QStringLiteral("삭제실패"));
+        reset(dialog, true, contactsToo, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.shown.size(), contactsToo ? 4 : 3);
+        QCOMPARE(m_f->boxes.shown[2].text, QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요."));
+        QCOMPARE(m_f->boxes.shown[2].caption, QStringLiteral("삭제실패"));
         expectCleared(dialog);
     }));
     QCOMPARE(lines(), 4);
-    QCOMPARE(contacts(), 0);
+    QCOMPARE(contacts(), contactsToo ? 0 : 3);
+    // Data partly deleted: the user is told where the data before the
+    // reset are. Data all as they were: no copy is left behind.
+    const QStringList copies = safetyCopies(folder);
+    if (contactsToo) {
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(m_f->boxes.shown.last().text,
+                 QStringLiteral("초기화하지 못한 자료는 그대로 남아 있습니다.\n\n"
+                                "초기화하기 전의 자료는 백업 폴더의 %1 파일에 보관되어 있습니다.")
+                     .arg(copies.value(0)));
+    } else {
+        QCOMPARE(copies, QStringList());
+    }
+}
+
+void TestDataReset::resetFailingHalfWayPutsTheCopyBack()
+{
+    fillData();
+    // The ledger lines are deleted and committed; then the contacts' delete
+    // finds the database gone, beyond any rollback of its own.
+    int deletes = 0;
+    setWriteStartHook([&deletes](WriteKind kind) {
+        if (kind == WriteKind::Delete && ++deletes == 2)
+            throw DatabaseError(QStringLiteral("connection lost"));
+    });
+    const auto unhook = qScopeGuard([] { setWriteStartHook({}); });
+
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.shown.size(), 3);
+        QCOMPARE(m_f->boxes.shown.last().text,
+                 QStringLiteral("자료를 초기화하지 못했습니다.\n\n자료는 초기화하기 전 그대로입니다."));
+    }));
+    QCOMPARE(deletes, 2);
+    QCOMPARE(lines(), 4);
+    QCOMPARE(contacts(), 3);
+    // Put back, the copy is the live file again and no longer needed.
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()), QStringList());
 }
 
 void TestDataReset::resetDate_data()
@@ -303,6 +353,29 @@ void TestDataReset::safetyCopyThatCannotBeWrittenStopsTheReset()
     }));
     QCOMPARE(lines(), 4);
     QCOMPARE(contacts(), 3);
+}
+
+void TestDataReset::resetThatCannotReachTheDatabaseLeavesItAsItWas()
+{
+    // A live file the engine cannot open: the reset fails before any delete.
+    dMf->closeAll();
+    const QString live = programFolder() + QStringLiteral("DbData/hAcunt.gdb");
+    const QByteArray broken(64 * 1024, 'x');
+    QVERIFY(SafeSave::writeWhole(live, broken, SafeSave::kPrivate));
+
+    QVERIFY(m_f->whileOpen(3, [&](TfInPut *dialog) {
+        // (Opening the dialog fails to list the account titles.)
+        m_f->boxes.shown.clear();
+        reset(dialog, true, true, QStringLiteral("2009.12.31"), {MessageAnswer::Yes, MessageAnswer::Yes});
+        QCOMPARE(m_f->boxes.texts(),
+                 (QStringList{kAskReset, kAskResetAgain,
+                              QStringLiteral("자료를 초기화하지 못했습니다.\n\n자료는 초기화하기 전 그대로입니다.")}));
+    }));
+    // Put back from its copy, which is then not needed.
+    QFile file(live);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == broken);
+    QCOMPARE(safetyCopies(InPut::defaultBackupFolder()), QStringList());
 }
 
 QTEST_MAIN(TestDataReset)

@@ -3,6 +3,7 @@
 // of both grids, opening and releasing the window, and F1 per page.
 
 #include "KoreanText.h"
+#include "FontSubstitutions.h"
 #include "AnalysisLogic.h"
 #include "PlatformInfo.h"
 #include "RecordingDialogs.h"
@@ -16,6 +17,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -118,6 +121,8 @@ private slots:
     void emptySumsDetailDoesNothing();
     void emptyChartPlainAxis();
     void manyAccountsAllInTheLegend();
+    void barNamesWholeOrNone_data();
+    void barNamesWholeOrNone();
     void refusedDatabaseToldInKorean();
     void keys_data();
     void keys();
@@ -349,6 +354,62 @@ void TestDetail::manyAccountsAllInTheLegend()
     // Names that would be cut under their narrow bars are left to the legend.
     QVERIFY(!w->gChart->barLabelsShown());
     QVERIFY(noRepeats(valueMarks(w->gChart)));
+}
+
+void TestDetail::barNamesWholeOrNone_data()
+{
+    QTest::addColumn<int>("bars");
+    QTest::addColumn<bool>("namesShown");
+
+    QTest::newRow("4") << 4 << true;
+    QTest::newRow("12") << 12 << true;
+    QTest::newRow("20") << 20 << true;
+    QTest::newRow("28") << 28 << false;
+    QTest::newRow("48") << 48 << false;
+}
+
+void TestDetail::barNamesWholeOrNone()
+{
+    QFETCH(int, bars);
+    QFETCH(bool, namesShown);
+    installFontSubstitutions();
+
+    // Names up to the longest a title takes (20 bytes), some repeated.
+    const QStringList pool = {QStringLiteral("식비"), QStringLiteral("차량유지비"), QStringLiteral("경조사비"),
+                              QStringLiteral("아이들학원교육비지출"), QStringLiteral("문화생활"), QString()};
+    TAccountChart chart;
+    chart.resize(966 - 297, 631 - 22 - 22); // as the analysis window holds it
+    chart.show();
+    QStringList names;
+    for (int i = 0; i < bars; ++i) {
+        names << pool[i % pool.size()];
+        chart.addBar(1000.0 * (i + 1), names.last());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(chart.barLabelsShown(), namesShown);
+
+    // The axis's name labels as drawn: whole names, each clear of the next
+    // and inside the chart, or none at all; nothing anywhere cut to a mark.
+    QList<QRectF> shown;
+    const QRectF inside = chart.chart()->sceneBoundingRect();
+    for (QGraphicsItem *item : chart.scene()->items(Qt::AscendingOrder)) {
+        const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || !text->parentItem() || !text->parentItem()->isVisible())
+            continue;
+        const QString plain = text->toPlainText().remove(QChar(0x200B));
+        QVERIFY2(!plain.contains(QChar(0x2026)) && !plain.contains(QStringLiteral("...")), qPrintable(plain));
+        if (!plain.isEmpty() && names.contains(plain)) {
+            shown << text->sceneBoundingRect();
+            QVERIFY2(inside.contains(shown.last()), qPrintable(plain));
+        }
+    }
+    const int named = int(bars - names.count(QString()));
+    QCOMPARE(shown.size(), namesShown ? named : 0);
+    std::sort(shown.begin(), shown.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QVERIFY(shown[i - 1].right() <= shown[i].left());
+    // The legend names every bar all the same.
+    QCOMPARE(chart.legendEntries().size(), bars);
 }
 
 void TestDetail::refusedDatabaseToldInKorean()

@@ -3,6 +3,7 @@
 // The desktop's opener is stood in for by small scripts of the test's own.
 
 #include "LedgerFixture.h"
+#include "FakePrintQueue.h"
 #include "SmallFileSystem.h"
 #include "XlsxReader.h"
 
@@ -31,6 +32,19 @@ bool waitWindowUp()
 
 const QString kCannotOpen = QStringLiteral("Excel 프로그램을 실행할 수 없습니다.");
 
+// The files this process holds open that are no longer in any folder.
+QStringList openDeletedFiles()
+{
+    QStringList files;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.endsWith(QStringLiteral(" (deleted)")))
+            files << target;
+    }
+    return files;
+}
+
 } // namespace
 
 class TestExcelExport : public QObject
@@ -50,6 +64,7 @@ private slots:
     void openerStaysRunning();
     void noTemporaryFolder();
     void fullDisk();
+    void printServiceThatNeverAnswers();
 
 private:
     TfSubunt *ledgerWithLines();
@@ -309,13 +324,36 @@ void TestExcelExport::fullDisk()
     qputenv("TMPDIR", disk.path().toLocal8Bit());
     QVERIFY(disk.fill());
 
+    const QStringList openBefore = openDeletedFiles();
+    w->ExcelBtn0->click();
     w->ExcelBtn0->click();
 
-    // Told in words of our own; nothing half written is opened or left.
+    // Told in words of our own; nothing half written is opened or left,
+    // nor kept open: each failure would hold its share of the full disk.
+    QCOMPARE(openDeletedFiles(), openBefore);
     QCOMPARE(m_fx->boxes().texts(),
-             QStringList{QStringLiteral("엑셀 파일을 끝까지 쓰지 못했습니다. 디스크의 빈 공간을 확인해 주세요.")});
+             QStringList(2, QStringLiteral("엑셀 파일을 끝까지 쓰지 못했습니다. 디스크의 빈 공간을 확인해 주세요.")));
     QVERIFY(opened().isEmpty());
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{});
+    QVERIFY(!waitWindowUp());
+}
+
+void TestExcelExport::printServiceThatNeverAnswers()
+{
+    TfSubunt *w = ledgerWithLines();
+    QVERIFY(w);
+    const HangingPrintService service;
+    QVERIFY(service.listening());
+
+    w->ExcelBtn0->click();
+
+    // Asked for the page set-up, the service is given up by its deadline,
+    // the windows painted meanwhile; the workbook keeps the spreadsheet's
+    // own page settings and opens.
+    QVERIFY2(service.elapsed() < 4000, qPrintable(QString::number(service.elapsed())));
+    QVERIFY2(service.ticks() >= 20, qPrintable(QString::number(service.ticks())));
+    QCOMPARE(opened().size(), 1);
+    QVERIFY(m_fx->boxes().shown.isEmpty());
     QVERIFY(!waitWindowUp());
 }
 

@@ -1,9 +1,15 @@
-// The ledger page's own widgets: the gauge's share and the navigator.
+// The ledger page's own widgets: the gauge's share, the navigator, and the
+// amount columns that follow the list however it changes.
 
+#include "FontSubstitutions.h"
+#include "ListGrid.h"
 #include "RowModel.h"
 #include "TGauge.h"
 #include "TNavigator.h"
 
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -15,6 +21,7 @@ private slots:
     void gaugePercent();
     void gaugeKeepsProgressWithinMaximum();
     void navigator();
+    void amountColumnsFollowChangesInPlace();
 };
 
 void TestLedgerWidgets::gaugePercent_data()
@@ -85,6 +92,56 @@ void TestLedgerWidgets::navigator()
     navigator.click(TNavigator::Prior);
     navigator.click(TNavigator::First);
     QCOMPARE(model.currentRow(), 0);
+}
+
+void TestLedgerWidgets::amountColumnsFollowChangesInPlace()
+{
+    installFontSubstitutions();
+    // A list brought up to date in place: rows inserted, changed and
+    // removed, never reloaded.
+    QStandardItemModel list(0, 2);
+    QTableView grid;
+    QFont font(QStringLiteral("굴림"));
+    font.setPixelSize(12);
+    grid.setFont(font);
+    grid.setModel(&list);
+    int changes = 0;
+    fitAmountColumns(&grid, {0, 1}, 70, [&] { ++changes; });
+    const auto row = [](double amount, double balance) {
+        QList<QStandardItem *> items;
+        for (double value : {amount, balance}) {
+            items.append(new QStandardItem);
+            items.last()->setData(value, Qt::EditRole);
+        }
+        return items;
+    };
+    // Text, the view's margins on both sides and the grid line.
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    const auto whole = [&](int column, const char *text) {
+        return grid.columnWidth(column) >= grid.fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + margins;
+    };
+
+    list.appendRow(row(86500, 2763500));
+    QCOMPARE(grid.columnWidth(0), 70);
+    QCOMPARE(grid.columnWidth(1), 70);
+    const int changesBefore = changes;
+
+    // Wider at once where a row needs it, and only that column.
+    list.appendRow(row(999999999999.0, 1000));
+    QVERIFY(whole(0, "999,999,999,999"));
+    QCOMPARE(grid.columnWidth(1), 70);
+    list.item(1, 0)->setData(-999999999999.0, Qt::EditRole);
+    QVERIFY(whole(0, "-999,999,999,999"));
+    QVERIFY(grid.columnWidth(0) > grid.columnWidth(1));
+    QVERIFY(changes > changesBefore);
+
+    // Narrower once the widest amount changed or went.
+    list.item(1, 0)->setData(12.0, Qt::EditRole);
+    QTRY_COMPARE(grid.columnWidth(0), 70);
+    list.insertRow(0, row(0, -123456789012.0));
+    QVERIFY(whole(1, "-123,456,789,012"));
+    list.removeRow(0);
+    QTRY_COMPARE(grid.columnWidth(1), 70);
 }
 
 QTEST_MAIN(TestLedgerWidgets)

@@ -8,6 +8,7 @@
 #include "BalanceWriter.h"
 
 #include "DateUnit.h"
+#include "FontSubstitutions.h"
 #include "LedgerLogic.h"
 #include "MaskEdit.h"
 #include "Splash.h"
@@ -36,6 +37,8 @@
 #include <atomic>
 
 using namespace Ledger;
+
+Q_DECLARE_METATYPE(LedgerLine)
 
 namespace {
 
@@ -124,6 +127,7 @@ class TestLedgerWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -137,6 +141,8 @@ private slots:
     void gridAndCursorMoveTogether();
     void amountsAndHeadingsShowWhole_data();
     void amountsAndHeadingsShowWhole();
+    void balanceShowsWhole_data();
+    void balanceShowsWhole();
 
     void recalculationFollowsTheRule();
     void recalculationFailureChangesNothing();
@@ -182,6 +188,12 @@ private:
 
     std::unique_ptr<LedgerFixture> m_fx;
 };
+
+void TestLedgerWindow::initTestCase()
+{
+    // The program's fonts: what the widths are measured in.
+    installFontSubstitutions();
+}
 
 void TestLedgerWindow::init()
 {
@@ -416,28 +428,48 @@ void TestLedgerWindow::gridAndCursorMoveTogether()
 void TestLedgerWindow::amountsAndHeadingsShowWhole_data()
 {
     QTest::addColumn<QSize>("mainSize");
-    QTest::newRow("as the program sizes it") << QSize(970, 700);
-    QTest::newRow("maximised") << QSize(1280, 900);
+    QTest::addColumn<QList<LedgerLine>>("lines");
+    QTest::addColumn<bool>("designedDescription");
+
+    // A household's month: amounts of up to seven digits, a running
+    // balance of eight.
+    const QList<LedgerLine> ordinary = {{"2010.01.02", "A", 9500000, 0, 1},
+                                        {"2010.01.05", "B", 2850000, 0, 1},
+                                        {"2010.01.06", "C", 0, 86500, 5},
+                                        {"2010.01.07", "D", 0, 1240000, 8}};
+    // Twelve digits, and a balance that runs below zero.
+    const QList<LedgerLine> large = {{"2010.01.05", "A", 12345678901.0, 0, 1},
+                                     {"2010.01.06", "B", 0, 999999999999.0, 5}};
+    QTest::newRow("ordinary, as the program sizes it") << QSize(970, 700) << ordinary << true;
+    QTest::newRow("large, as the program sizes it") << QSize(970, 700) << large << false;
+    QTest::newRow("large, maximised") << QSize(1280, 900) << large << true;
 }
 
 void TestLedgerWindow::amountsAndHeadingsShowWhole()
 {
     QFETCH(QSize, mainSize);
-    QVERIFY(m_fx->insert({{"2010.01.05", "A", 12345678901.0, 0, 1}, {"2010.01.06", "B", 0, 999999999999.0, 5}}));
+    QFETCH(QList<LedgerLine>, lines);
+    QFETCH(bool, designedDescription);
+    QVERIFY(m_fx->insert(lines));
     TfSubunt *w = m_fx->openLedger();
     fmain->resize(mainSize);
     w->fAday->setMaskedText(QStringLiteral("2010.01.01"));
     w->eAday->setMaskedText(QStringLiteral("2010.01.31"));
-    w->LoadLedgerList();
-    QCOMPARE(w->THAcunt->data(w->THAcunt->index(1, w->THAcunt->columnIndex(QStringLiteral("INMONY")))).toString(),
-             QStringLiteral("12,345,678,901"));
+    w->rCalBtnClick(); // fills the running balances, then reloads
+    QCOMPARE(w->THAcunt->rowCount(), lines.size());
 
-    // What a cell needs beside its text: the item view's margins.
+    // Every amount whole: its text and the item view's margins beside it.
     const QTableView *grid = w->GrdhAunt;
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-    const int widest = grid->fontMetrics().horizontalAdvance(QStringLiteral("-999,999,999,999")) + margins;
-    for (const char *amount : {"INMONY", "OTMONY", "SMMONY"})
-        QVERIFY2(grid->columnWidth(w->THAcunt->columnIndex(QString::fromLatin1(amount))) >= widest, amount);
+    for (const char *amount : {"INMONY", "OTMONY", "SMMONY"}) {
+        const int column = w->THAcunt->columnIndex(QString::fromLatin1(amount));
+        int needed = 0;
+        for (int row = 0; row < w->THAcunt->rowCount(); ++row) {
+            const QString text = w->THAcunt->data(w->THAcunt->index(row, column)).toString();
+            needed = std::max(needed, grid->fontMetrics().horizontalAdvance(text) + margins);
+        }
+        QVERIFY2(grid->columnWidth(column) >= std::max(70, needed), amount);
+    }
 
     // Every column inside the grid's view, the grid and the account panel
     // with its headings inside the window.
@@ -447,9 +479,66 @@ void TestLedgerWindow::amountsAndHeadingsShowWhole()
     QCOMPARE(w->Panlright0->x(), grid->geometry().right() + 1);
     QVERIFY(w->Panlright0->geometry().right() < w->width());
     QVERIFY(w->Gauge2->geometry().right() < w->Panlright0->width());
-    // The description keeps its designed width where the window has room.
-    if (mainSize.width() > 1100)
-        QCOMPARE(grid->columnWidth(w->THAcunt->columnIndex(QStringLiteral("JKYU"))), 280);
+    // The description gives up room only to amounts that need it.
+    const int description = grid->columnWidth(w->THAcunt->columnIndex(QStringLiteral("JKYU")));
+    QCOMPARE(description == 280, designedDescription);
+}
+
+void TestLedgerWindow::balanceShowsWhole_data()
+{
+    QTest::addColumn<bool>("vista");
+    QTest::addColumn<QSize>("mainSize");
+    QTest::addColumn<double>("income");
+    QTest::addColumn<double>("expense");
+
+    const QSize narrowest(1, 1); // the window keeps its smallest size
+    const struct {
+        const char *name;
+        bool vista; // fixed size, the exit button further in
+        QSize size;
+    } sizes[] = {{"as the program sizes it", false, QSize(970, 700)},
+                 {"narrowest", false, narrowest},
+                 {"maximised", false, QSize(1280, 900)},
+                 {"fixed on Vista", true, narrowest}};
+    for (const auto &s : sizes) {
+        QTest::addRow("%s, twelve digits", s.name) << s.vista << s.size << 999999999999.0 << 0.0;
+        QTest::addRow("%s, twelve digits below zero", s.name) << s.vista << s.size << 0.0 << 999999999999.0;
+        QTest::addRow("%s, small", s.name) << s.vista << s.size << 5000.0 << 0.0;
+    }
+}
+
+void TestLedgerWindow::balanceShowsWhole()
+{
+    QFETCH(bool, vista);
+    QFETCH(QSize, mainSize);
+    QFETCH(double, income);
+    QFETCH(double, expense);
+    if (vista) {
+        for (const auto &[key, value] : {std::pair {"PlatformId", "2"}, {"MajorVersion", "6"}, {"MinorVersion", "0"}})
+            WriteIniStr(QStringLiteral("Pelvaro.ini"), QStringLiteral("Platform"), QString::fromLatin1(key),
+                        QString::fromLatin1(value));
+    }
+    QVERIFY(m_fx->insert({{"2010.01.05", "A", income, expense, 1}}));
+    TfSubunt *w = m_fx->openLedger();
+    fmain->resize(mainSize);
+    QCOMPARE(IsVistaOr7(), vista);
+    QVERIFY(fmain->width() <= std::max(970, mainSize.width()));
+    QVERIFY(fmain->size().expandedTo(fmain->minimumSize()) == fmain->size());
+    QCOMPARE(w->JanMny->text(), FormatMoney(15, ToCurrency(income - expense)));
+
+    // The balance whole between its caption and the exit button, the
+    // caption clear of the navigator.
+    const QLabel *balance = w->JanMny;
+    const QRect figure = balance->geometry();
+    QVERIFY2(balance->contentsRect().width() >= balance->fontMetrics().horizontalAdvance(balance->text()),
+             qPrintable(balance->text()));
+    QVERIFY(figure.right() < w->ExitBtn0->x());
+    QVERIFY(w->ExitBtn0->geometry().right() < w->PnelTop0->width());
+    QVERIFY(w->Label2->geometry().right() < figure.left());
+    QVERIFY(w->Label2->x() > w->NaviAunt->geometry().right());
+    QVERIFY(w->Label2->width() >= w->Label2->fontMetrics().horizontalAdvance(w->Label2->text()));
+    // The main window's own top bar: text buttons clear of the pictures.
+    QVERIFY(fmain->hAddrBtn->geometry().right() < fmain->UserBtn->x());
 }
 
 void TestLedgerWindow::recalculationFollowsTheRule()

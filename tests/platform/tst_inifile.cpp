@@ -3,10 +3,16 @@
 #include "FileModes.h"
 #include "Cp949Text.h"
 #include "IniFile.h"
+#include "SmallFileSystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +54,8 @@ private slots:
     void writeKeepsOtherLinesByteForByte();
     void fileIsPrivate();
     void readOnlyFileIsNotWritten();
+    void unreadableFileIsNotReplaced();
+    void unchangedValueOnFullDisk();
     void lineBreakIsRefused();
     void cp949OnDisk();
     void keysAndRemove();
@@ -193,10 +201,13 @@ void TestIniFile::fileIsPrivate()
     QVERIFY(IniFile(created).write(QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("p")));
     QCOMPARE(modeBits(created), QFile::ReadOwner | QFile::WriteOwner);
 
-    // One that others could read is narrowed by the next write.
-    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("u")));
-    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    // One that others could read is narrowed by the next write, also one
+    // of a value it holds already.
+    for (const QString &value : {QStringLiteral("u"), QStringLiteral("u")}) {
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(IniFile(m_path).write(QStringLiteral("Database"), QStringLiteral("User"), value));
+        QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 void TestIniFile::readOnlyFileIsNotWritten()
@@ -207,8 +218,65 @@ void TestIniFile::readOnlyFileIsNotWritten()
     QVERIFY(!ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("other")));
     QVERIFY(!ini.write(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
     QVERIFY(!ini.remove(QStringLiteral("Database"), QStringLiteral("User")));
+    // What it holds already needs no write; the file stays as it is.
+    QVERIFY(ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("SYSDBA")));
+    QCOMPARE(modeBits(m_path), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QCOMPARE(readRaw(m_path), kFixture);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestIniFile::unreadableFileIsNotReplaced()
+{
+    // Write permission without read permission (mode 0200) for an ordinary
+    // user. Root reads any file, so the write runs in a child that gives up
+    // root for another user, in a folder that user owns.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pelvaro.ini"));
+    writeRaw(path, kFixture);
+    const passwd *other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::geteuid() == 0 && !other)
+        QSKIP("running as root with no other user to give the file to");
+    if (other) {
+        QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), other->pw_uid, other->pw_gid), 0);
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (other && (::setgroups(0, nullptr) != 0 || ::setgid(other->pw_gid) != 0 || ::setuid(other->pw_uid) != 0))
+            ::_exit(4);
+        IniFile ini(path);
+        const bool written = ini.write(QStringLiteral("Database"), QStringLiteral("User"), QStringLiteral("other"));
+        const bool removed = ini.remove(QStringLiteral("Database"), QStringLiteral("User"));
+        ::_exit((written ? 1 : 0) | (removed ? 2 : 0));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 1: the write reported success, 2: the removal did, 4: root not given up.
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readRaw(path), kFixture);
+}
+
+void TestIniFile::unchangedValueOnFullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = disk.filePath(QStringLiteral("Pelvaro.ini"));
+    writeRaw(path, kFixture);
+    QVERIFY(disk.fill());
+    IniFile ini(path);
+    // What the file holds already needs no write, however the value's
+    // line is spaced and the key spelt; anything else cannot be written.
+    QVERIFY(ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFolder"), QStringLiteral("/home/a")));
+    QVERIFY(ini.write(QStringLiteral("database"), QStringLiteral("USER"), QStringLiteral("SYSDBA")));
+    QVERIFY(!ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFolder"), QStringLiteral("/home/b")));
+    QVERIFY(!ini.write(QStringLiteral("ZipList"), QStringLiteral("BkFile"), QString()));
+    QCOMPARE(readRaw(path), kFixture);
 }
 
 void TestIniFile::lineBreakIsRefused()

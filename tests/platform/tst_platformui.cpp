@@ -34,6 +34,24 @@ public:
     }
 };
 
+// Shrinks itself in its show handler, as the forms do, and notes the size
+// it has when the window system is given the window.
+class ShrinkingDialog : public Captionless<QDialog>
+{
+public:
+    QSize sizeWhenMade;
+
+protected:
+    void formShow() override { resize(width(), height() - 23); }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::WinIdChange && sizeWhenMade.isEmpty())
+            sizeWhenMade = size();
+        return Captionless<QDialog>::event(e);
+    }
+};
+
 class CountingDialog : public Captionless<QDialog>
 {
 public:
@@ -68,6 +86,7 @@ private slots:
     void captionlessIsFrameless();
     void formShowRunsOnce();
     void formShowErrorIsShown();
+    void formShowSizeGoesOutWithTheWindow();
     void dragByBody();
 
     void sqlWaitCursorNests();
@@ -176,6 +195,18 @@ void TestPlatformUi::formShowErrorIsShown()
     dialog.show();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialogs.texts(), QStringList {QStringLiteral("show failed")});
+}
+
+void TestPlatformUi::formShowSizeGoesOutWithTheWindow()
+{
+    // A size changed once the window system has the window is reported
+    // back while a window manager may still be framing it, and the place
+    // that comes with the report can be the frame's unplaced corner.
+    ShrinkingDialog dialog;
+    dialog.setGeometry(300, 250, 456, 250);
+    dialog.show();
+    QCOMPARE(dialog.sizeWhenMade, QSize(456, 227));
+    QCOMPARE(dialog.size(), QSize(456, 227));
 }
 
 void TestPlatformUi::dragByBody()

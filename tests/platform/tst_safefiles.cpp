@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,8 +22,10 @@ class TestSafeFiles : public QObject
 private slots:
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
+    void failedSyncKeepsTheOldFile();
     void newFileIsPrivate();
     void uncommittedWriterLeavesNothing();
+    void childGetsNoneOfOurFiles_data();
     void childGetsNoneOfOurFiles();
 };
 
@@ -38,21 +42,27 @@ QByteArray readAll(const QString &path)
 void TestSafeFiles::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<qint64>("newSize");
+    QTest::addColumn<qint64>("roomLeft");
     // Small enough to sit in a buffer until the close, and larger than any.
-    QTest::newRow("small") << qint64(300);
-    QTest::newRow("large") << qint64(200 * 1024);
+    QTest::newRow("small") << qint64(300) << qint64(0);
+    QTest::newRow("large") << qint64(200 * 1024) << qint64(0);
+    // The first part goes in, the rest does not: the write comes back short
+    // rather than failed.
+    QTest::newRow("room for a part") << qint64(200 * 1024) << qint64(16 * 1024);
 }
 
 void TestSafeFiles::fullDiskKeepsTheOldFile()
 {
     QFETCH(qint64, newSize);
+    QFETCH(qint64, roomLeft);
     SmallFileSystem disk;
     if (!disk.ready())
         QSKIP(qPrintable(disk.why()));
     const QString path = disk.filePath(QStringLiteral("Pelvaro.ini"));
     const QByteArray old = "[Database]\r\nUser=SYSDBA\r\n";
     QVERIFY(SafeSave::writeWhole(path, old, SafeSave::kPrivate));
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(roomLeft));
+    QVERIFY(QStorageInfo(disk.path()).bytesAvailable() >= roomLeft);
 
     QString error;
     QVERIFY(!SafeSave::writeWhole(path, QByteArray(newSize, 'x'), SafeSave::kPrivate, &error));
@@ -61,6 +71,31 @@ void TestSafeFiles::fullDiskKeepsTheOldFile()
     // No temporary file is left to take the space.
     disk.release();
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Pelvaro.ini"});
+}
+
+void TestSafeFiles::failedSyncKeepsTheOldFile()
+{
+    // Every write is taken, only the flush to the disk fails: in a child
+    // whose syncs of files in this folder answer an input/output error.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pelvaro.ini"));
+    const QByteArray old = "[Database]\r\nUser=SYSDBA\r\n";
+    QVERIFY(SafeSave::writeWhole(path, old, SafeSave::kPrivate));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SYNC_FAILS_SHIM));
+    environment.insert(QStringLiteral("SYNC_FAILS_UNDER"), QFileInfo(dir.path()).canonicalFilePath());
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(SAFESAVE_PROBE), {path, QStringLiteral("4096")});
+    QVERIFY(child.waitForFinished(10000));
+    const QByteArray reason = child.readAllStandardError();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 1, reason.constData());
+    // The probe sets no locale: the system's words are the C locale's.
+    QVERIFY2(reason.contains("Input/output error"), reason.constData());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Pelvaro.ini"});
 }
 
 void TestSafeFiles::newFileIsPrivate()
@@ -88,13 +123,27 @@ void TestSafeFiles::uncommittedWriterLeavesNothing()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
+void TestSafeFiles::childGetsNoneOfOurFiles_data()
+{
+    QTest::addColumn<bool>("closedBelow");
+    QTest::newRow("the last one opened") << false;
+    // Descriptors are no unbroken run: one closed earlier lies below the held one.
+    QTest::newRow("above a closed one") << true;
+}
+
 void TestSafeFiles::childGetsNoneOfOurFiles()
 {
+    QFETCH(bool, closedBelow);
     QTemporaryDir dir;
+    const int below = closedBelow ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
     // Opened the way the database engine opens its file: no close-on-exec.
     const QByteArray held = QFile::encodeName(dir.filePath(QStringLiteral("hAcunt.gdb")));
     const int fd = ::open(held.constData(), O_CREAT | O_RDWR, 0600);
     QVERIFY(fd > 2);
+    if (closedBelow) {
+        QVERIFY(below > 2 && below < fd);
+        ::close(below);
+    }
 
     const QString listing = dir.filePath(QStringLiteral("fds.txt"));
     qint64 pid = 0;

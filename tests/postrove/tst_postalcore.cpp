@@ -259,12 +259,16 @@ void TestPostalCore::search_data()
     QTest::addColumn<QStringList>("codes");
 
     QTest::newRow("empty lists all in dong order")
-        << "" << QStringList{"135090", "135080", "790784", "609001", "609002", "609003", "609735"};
+        << "" << QStringList{"135090", "135080", "790784", "609001", "609002", "609003", "609004", "609005", "609735"};
     QTest::newRow("substring anywhere") << "강남" << QStringList{"135090", "135080"};
     QTest::newRow("same dong keeps file order") << "효자동" << QStringList{"790784", "609001"};
     QTest::newRow("quote is a character") << "'" << QStringList{"609002"};
     QTest::newRow("percent is a character") << "%" << QStringList{"609003"};
     QTest::newRow("underscore is a character") << "_" << QStringList{"609003"};
+    QTest::newRow("dot is a character") << "." << QStringList{"609004"};
+    QTest::newRow("open bracket is a character") << "(" << QStringList{"609005"};
+    QTest::newRow("square bracket is a character") << "[" << QStringList{"609005"};
+    QTest::newRow("star is a character") << "*" << QStringList{"609005"};
     QTest::newRow("no wildcard") << "서울%역삼" << QStringList{};
     QTest::newRow("no expression") << "' or 'a'='a" << QStringList{};
     QTest::newRow("no match") << "대구" << QStringList{};
@@ -286,6 +290,8 @@ void TestPostalCore::search()
         postal("609001", "효자동", "강원 춘천시 효자동"),
         postal("609002", "효자동", "부산 '따옴표' 동"),
         postal("609003", "효자동", "부산 100%_동"),
+        postal("609004", "효자동", "부산 1.5가"),
+        postal("609005", "효자동", "부산 (주)[별관]*동"),
     });
     model.search(QStringLiteral("서울")); // a previous search is replaced, not narrowed
     model.search(text);

@@ -1,15 +1,23 @@
 #pragma once
 // A print service on the loopback address for tests: it speaks just enough
-// of the Internet Printing Protocol over HTTP for a client to find one
-// queue, create a job on it and send the document. The queue takes jobs
-// or refuses them, as the test sets it; what it was sent is kept.
+// of the Internet Printing Protocol over HTTP for a client to list its one
+// queue (the default), create a job on it and send the document. The queue
+// takes jobs or refuses them, as the test sets it; what it was sent is
+// kept. Made silent, it takes every connection and request and never
+// answers, as a print service that hangs.
 //
 // It runs on a thread of its own, since the client blocks the thread that
 // prints until it has the answer. It stops when the object goes.
 
+#include "PrintService.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTimer>
+
+#include <cups/cups.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -44,16 +53,22 @@ public:
         m_thread = std::thread([this] { serve(); });
     }
 
-    ~FakePrintQueue()
+    ~FakePrintQueue() { stop(); }
+
+    // Hangs up: every connection is closed and no new one is taken. Safe to
+    // call from any thread but the service's own, more than once.
+    void stop()
     {
+        const std::lock_guard lock(m_stopping);
         if (m_thread.joinable()) {
             const char stop = 0;
             (void)!::write(m_stop[1], &stop, 1);
             m_thread.join();
         }
-        for (int fd : {m_listen, m_stop[0], m_stop[1]}) {
-            if (fd >= 0)
-                ::close(fd);
+        for (int *fd : {&m_listen, &m_stop[0], &m_stop[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
         }
     }
 
@@ -62,6 +77,7 @@ public:
     QByteArray address() const { return "127.0.0.1:" + QByteArray::number(m_port); }
 
     std::atomic<bool> acceptJobs {true};
+    std::atomic<bool> silent {false};
 
     // The documents of the jobs the queue took.
     QList<QByteArray> documents() const
@@ -78,6 +94,8 @@ private:
         CreateJob = 0x0005,
         SendDocument = 0x0006,
         GetPrinterAttributes = 0x000B,
+        CupsGetDefault = 0x4001,
+        CupsGetPrinters = 0x4002,
     };
     enum : quint16 {
         Ok = 0x0000,
@@ -117,6 +135,8 @@ private:
                     clients.erase(fd);
                     continue;
                 }
+                if (silent)
+                    continue;
                 clients[fd].buffer.append(chunk, got);
                 answerWhatIsComplete(fd, clients[fd]);
             }
@@ -254,6 +274,8 @@ private:
         bool job = false;
         switch (operation) {
         case GetPrinterAttributes:
+        case CupsGetDefault:
+        case CupsGetPrinters:
             break;
         case CreateJob:
             status = acceptJobs ? Ok : NotAcceptingJobs;
@@ -283,12 +305,13 @@ private:
         putAttribute(out, 0x47, "attributes-charset", "utf-8");
         putAttribute(out, 0x48, "attributes-natural-language", "en");
         const QByteArray printerUri = "ipp://" + address() + "/printers/" + m_queue;
-        if (operation == GetPrinterAttributes) {
+        if (operation == GetPrinterAttributes || operation == CupsGetDefault || operation == CupsGetPrinters) {
             out += char(0x04); // printer attributes
             putAttribute(out, 0x45, "printer-uri-supported", printerUri);
             putAttribute(out, 0x44, "uri-security-supported", "none");
             putAttribute(out, 0x44, "uri-authentication-supported", "none");
             putAttribute(out, 0x42, "printer-name", m_queue);
+            putAttribute(out, 0x23, "printer-type", integer(0x1000)); // a queue of this service
             putAttribute(out, 0x23, "printer-state", integer(3)); // idle
             putAttribute(out, 0x22, "printer-is-accepting-jobs", QByteArray(1, acceptJobs ? 1 : 0));
             putAttribute(out, 0x49, "document-format-supported", "application/pdf");
@@ -309,5 +332,70 @@ private:
     quint16 m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    std::mutex m_stopping;
     QList<QByteArray> m_documents;
+};
+
+// A print service that takes every connection and never answers, standing
+// in for the system's while the object lives; calls to it end by a
+// deadline of one second. Should a call know no deadline, the service hangs
+// up after six, so that the call ends (too late for the test) instead of
+// the test hanging. The turns of the event loop are counted meanwhile.
+class HangingPrintService
+{
+public:
+    HangingPrintService()
+        : m_service("Label")
+        , m_previousServer(qgetenv("CUPS_SERVER"))
+        , m_previousDeadline(PrintService::deadline())
+    {
+        m_service.silent = true;
+        // For the threads to come, and for this one, whose library state
+        // may already hold the system's service.
+        qputenv("CUPS_SERVER", m_service.address());
+        cupsSetServer(m_service.address().constData());
+        PrintService::setDeadline(std::chrono::seconds(1));
+        // On a thread of its own: a call blocking the event loop's thread
+        // must end too.
+        m_hangUp = std::thread([this] {
+            std::unique_lock lock(m_hangUpMutex);
+            if (!m_hangUpCall.wait_for(lock, std::chrono::seconds(6), [this] { return m_gone; }))
+                m_service.stop();
+        });
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { ++m_ticks; });
+        m_tick.start(20);
+        m_clock.start();
+    }
+    ~HangingPrintService()
+    {
+        {
+            const std::lock_guard lock(m_hangUpMutex);
+            m_gone = true;
+        }
+        m_hangUpCall.notify_one();
+        m_hangUp.join();
+        qputenv("CUPS_SERVER", m_previousServer);
+        cupsSetServer(nullptr);
+        PrintService::setDeadline(m_previousDeadline);
+    }
+    HangingPrintService(const HangingPrintService &) = delete;
+    HangingPrintService &operator=(const HangingPrintService &) = delete;
+
+    bool listening() const { return m_service.listening(); }
+    // Milliseconds since it stood in, and the turns of the event loop
+    // meanwhile (one each 20 ms).
+    qint64 elapsed() const { return m_clock.elapsed(); }
+    int ticks() const { return m_ticks; }
+
+private:
+    FakePrintQueue m_service;
+    QByteArray m_previousServer;
+    std::chrono::milliseconds m_previousDeadline;
+    std::thread m_hangUp;
+    std::mutex m_hangUpMutex;
+    std::condition_variable m_hangUpCall;
+    bool m_gone = false;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    int m_ticks = 0;
 };

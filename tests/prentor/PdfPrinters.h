@@ -4,7 +4,6 @@
 // to refuse every job, and the "PDF" entry's choice of file is answered
 // from the test.
 
-#include "PrintQueue.h"
 #include "Printers.h"
 
 #include <QFile>
@@ -39,7 +38,7 @@ protected:
     QStringList installedNames() const override { return m_names; }
     QString defaultName() const override { return m_default; }
 
-    QueueAnswer submit(const QString &queue, const QByteArray &pdf) const override
+    PrintService::QueueAnswer submit(const QString &queue, const QByteArray &pdf) const override
     {
         if (*refuseJobs)
             return {false, 0, QStringLiteral("not accepting jobs")};

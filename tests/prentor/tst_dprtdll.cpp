@@ -206,7 +206,10 @@ void TestDPrtdll::refusedSettingsNameWritesNothing()
     QFETCH(QByteArray, characters);
     QFETCH(int, claimedLength);
 
-    TempProgramFolder folder;
+    // The program folder lies in a folder of the test's own, so that a file
+    // written beside it shows.
+    QTemporaryDir parent;
+    TempProgramFolder folder(parent.path());
     QVERIFY(folder.linkFromBuild(QStringLiteral("Prentor.so")));
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("DbData")));
     for (const char *name : {"Pelvaro.ini", "DbData/Pelvaro.ini"}) {
@@ -229,7 +232,8 @@ void TestDPrtdll::refusedSettingsNameWritesNothing()
     QCOMPARE(script.boxTexts, QStringList {kNameRefused});
     QCOMPARE(countedRefCount(name.data()), 1);
     QCOMPARE(filesOf(folder), before);
-    QVERIFY(!QFile::exists(folder.file(QStringLiteral("../Pelvaro.ini"))));
+    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QDir(folder.path()).dirName()});
 }
 
 void TestDPrtdll::refusedWriteBackIsShown()

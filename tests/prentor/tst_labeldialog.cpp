@@ -5,6 +5,8 @@
 // that is no number, and the postal search on the address field.
 
 #include "DmUnit.h"
+#include "FakePrintQueue.h"
+#include "FileModes.h"
 #include "FontSubstitutions.h"
 #include "Library.h"
 #include "MaskEdit.h"
@@ -33,6 +35,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,10 +94,15 @@ private slots:
     void enterWalksByTag();
     void previewAndPrint_data();
     void previewAndPrint();
+    void typedZoom_data();
+    void typedZoom();
     void printerChoice_data();
     void printerChoice();
     void refusedJobIsReported();
-    void shiftThatIsNoNumber();
+    void printServiceThatNeverAnswers_data();
+    void printServiceThatNeverAnswers();
+    void shiftRefused_data();
+    void shiftRefused();
     void closingTheDialogEndsThePreview();
     void postalSearch_data();
     void postalSearch();
@@ -246,7 +255,12 @@ void TestLabelDialog::pdfEntryWithoutPrinters()
     QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("PDF"));
     QCOMPARE(m_dialog->focusWidget(), m_dialog->pAddr);
 
-    QVERIFY(printOnceFromPreview());
+    // A saved label is the user's document: its mode is what the user's
+    // umask gives.
+    const mode_t umaskBefore = ::umask(027);
+    const bool printed = printOnceFromPreview();
+    ::umask(umaskBefore);
+    QVERIFY(printed);
     QCOMPARE(*choices, 1);
     QCOMPARE(m_dialogs->texts(), boxes);
     if (fullDisk) {
@@ -256,6 +270,7 @@ void TestLabelDialog::pdfEntryWithoutPrinters()
     } else if (!pick) {
         QVERIFY(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
     } else {
+        QCOMPARE(modeBits(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(pdf::pageCount(file), 1);
         const QString text = pdf::text(file);
         QVERIFY2(text.contains(QStringLiteral("서울 강남구 역삼동 123-4")), qPrintable(text));
@@ -371,6 +386,43 @@ void TestLabelDialog::previewAndPrint()
     }
 }
 
+void TestLabelDialog::typedZoom_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("zoom");
+
+    QTest::newRow("within the range, off the steps") << "110" << 110;
+    QTest::newRow("above the largest") << "500" << 140;
+    QTest::newRow("far above the largest") << "99999999999999" << 140;
+    QTest::newRow("below the smallest") << "7" << 40;
+}
+
+void TestLabelDialog::typedZoom()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, zoom);
+    openDialog();
+
+    QString shown;
+    double zoomFactor = 0;
+    WindowScript script({{QStringLiteral("prevUntf"), [&](QWidget *window) {
+                              auto *preview = static_cast<TprevUntf *>(window);
+                              QSpinBox *spin = preview->SpinEdit;
+                              spin->setFocus();
+                              spin->selectAll();
+                              QTest::keyClicks(spin, typed);
+                              QTest::keyClick(spin, Qt::Key_Return);
+                              shown = spin->text();
+                              zoomFactor = preview->QRPreview->zoomFactor();
+                              preview->close();
+                          }}});
+    m_dialog->button_OK->click();
+
+    QVERIFY(script.finished());
+    QCOMPARE(shown, QString::number(zoom));
+    QCOMPARE(qRound(zoomFactor * 100), zoom);
+}
+
 void TestLabelDialog::printerChoice_data()
 {
     QTest::addColumn<QString>("chosen");
@@ -407,19 +459,93 @@ void TestLabelDialog::refusedJobIsReported()
     QVERIFY(m_jobs->isEmpty());
 }
 
-void TestLabelDialog::shiftThatIsNoNumber()
+namespace {
+
+// The print service's printers, as if it had named them, with the real
+// hand-over of a job.
+class ListedPrinters final : public Printers
 {
+protected:
+    QStringList installedNames() const override { return {QStringLiteral("Label")}; }
+    QString defaultName() const override { return QStringLiteral("Label"); }
+};
+
+} // namespace
+
+void TestLabelDialog::printServiceThatNeverAnswers_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("asked for the printers") << false
+                                            << "인쇄 서비스가 1초 안에 응답하지 않아 프린터 목록을 가져오지 못했습니다.\n"
+                                               "라벨은 PDF로 저장할 수 있습니다.";
+    QTest::newRow("handed the label") << true
+                                      << "인쇄 서비스가 1초 안에 응답하지 않아 라벨이 인쇄되지 않았습니다.\n"
+                                         "인쇄 서비스(CUPS)가 동작하는지 확인하세요.";
+}
+
+void TestLabelDialog::printServiceThatNeverAnswers()
+{
+    QFETCH(bool, listed);
+    QFETCH(QString, message);
+    const HangingPrintService service;
+    QVERIFY(service.listening());
+
+    m_dialog = listed ? std::make_unique<TMainf>(std::make_unique<ListedPrinters>())
+                      : std::make_unique<TMainf>(std::make_unique<Printers>());
+    m_dialog->showSettings(hostSettings());
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    if (listed) {
+        QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("Label"));
+        // The preview stays open for another try.
+        QVERIFY(printOnceFromPreview());
+    } else {
+        // The label can still be kept as a PDF file.
+        QCOMPARE(m_dialog->PrtComb1->count(), 1);
+        QCOMPARE(m_dialog->PrtComb1->currentText(), QStringLiteral("PDF"));
+    }
+    QCOMPARE(m_dialogs->texts(), QStringList {message});
+    // The busy pointer shown meanwhile is gone again.
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY2(service.elapsed() < 5000, qPrintable(QString::number(service.elapsed())));
+    // The windows' thread went on meanwhile.
+    QVERIFY2(service.ticks() >= 20, qPrintable(QString::number(service.ticks())));
+}
+
+void TestLabelDialog::shiftRefused_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no number") << "LftMgn" << "abc" << "'abc' is not a valid integer value";
+    const QString offPaper = QStringLiteral("여백의 %1 값은 %2부터 %3까지 입력할 수 있습니다.\n"
+                                            "그 밖의 값으로는 라벨이 용지 밖에 인쇄됩니다.");
+    QTest::newRow("left, largest whole number")
+        << "LftMgn" << "2147483647" << offPaper.arg(QStringLiteral("Left")).arg(-102).arg(1058);
+    QTest::newRow("left, before the paper") << "LftMgn" << "-103" << offPaper.arg(QStringLiteral("Left")).arg(-102).arg(1058);
+    QTest::newRow("top, past the paper") << "TopMgn" << " 2550" << offPaper.arg(QStringLiteral("Top")).arg(-102).arg(2549);
+}
+
+void TestLabelDialog::shiftRefused()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     openDialog();
-    m_dialog->LftMgn->setEditText(QStringLiteral("abc"));
+    auto *shift = m_dialog->findChild<QComboBox *>(combo);
+    QVERIFY(shift);
+    shift->setEditText(typed);
 
     m_dialog->button_OK->click();
 
-    QCOMPARE(m_dialogs->texts(), QStringList {QStringLiteral("'abc' is not a valid integer value")});
+    QCOMPARE(m_dialogs->texts(), QStringList {message});
     QCOMPARE(m_dialogs->shown.first().icon, MessageIcon::Critical);
     QCOMPARE(previewWindows(), 0);
     QVERIFY(m_jobs->isEmpty());
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(m_dialog->remembered().leftShift, QStringLiteral("abc"));
+    // Kept as typed for the user to mend; read back, it is limited.
+    QCOMPARE(combo == u"LftMgn" ? m_dialog->remembered().leftShift : m_dialog->remembered().topShift, typed);
 }
 
 void TestLabelDialog::closingTheDialogEndsThePreview()

@@ -19,6 +19,10 @@ private slots:
     void layout();
     void shiftValue_data();
     void shiftValue();
+    void shiftsOnThePaper_data();
+    void shiftsOnThePaper();
+    void limitedShiftText_data();
+    void limitedShiftText();
     void printedTexts_data();
     void printedTexts();
     void breakLongLine_data();
@@ -104,6 +108,70 @@ void TestLabelLogic::shiftValue()
         QVERIFY2(!valid, qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
+}
+
+void TestLabelLogic::shiftsOnThePaper_data()
+{
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("left, the paper's edge") << "Left" << "-102" << true;
+    QTest::newRow("left, beyond the edge") << "Left" << "-103" << false;
+    QTest::newRow("left, far edge") << "Left" << "1058" << true;
+    QTest::newRow("left, beyond the far edge") << "Left" << "1059" << false;
+    QTest::newRow("left, largest whole number") << "Left" << "2147483647" << false;
+    QTest::newRow("left, smallest whole number") << "Left" << "-2147483648" << false;
+    QTest::newRow("top, far edge") << "Top" << "2549" << true;
+    QTest::newRow("top, beyond the far edge") << "Top" << "2550" << false;
+    QTest::newRow("top, as the list ends") << "Top" << "550" << true;
+}
+
+void TestLabelLogic::shiftsOnThePaper()
+{
+    QFETCH(QString, axis);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    const label::ShiftLimits limits = axis == u"Left" ? label::leftShiftLimits() : label::topShiftLimits();
+    const QRectF paper(QPointF(0, 0), label::kPaperSize);
+    try {
+        const int shift = label::shiftOnPage(text, limits);
+        QVERIFY2(accepted, qPrintable(text));
+        // The whole label stands on the paper.
+        const label::Layout layout = axis == u"Left" ? label::layoutFor(shift, 0) : label::layoutFor(0, shift);
+        QVERIFY(paper.contains(layout.outline));
+    } catch (const PlatformError &e) {
+        QVERIFY2(!accepted, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("여백의 %1 값은 %2부터 %3까지 입력할 수 있습니다.\n"
+                                             "그 밖의 값으로는 라벨이 용지 밖에 인쇄됩니다.")
+                                  .arg(axis)
+                                  .arg(limits.lowest)
+                                  .arg(limits.highest));
+    }
+    // One step further than a limit leaves the paper.
+    QVERIFY(!paper.contains(label::layoutFor(limits.highest + 1, limits.highest + 1).outline));
+    QVERIFY(!paper.contains(label::layoutFor(limits.lowest - 1, limits.lowest - 1).outline));
+}
+
+void TestLabelLogic::limitedShiftText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("list item") << " 10" << " 10";
+    QTest::newRow("far edge") << "1058" << "1058";
+    QTest::newRow("largest whole number") << "2147483647" << "1058";
+    QTest::newRow("beyond any whole number") << "99999999999999999999" << "1058";
+    QTest::newRow("leading zeros") << "0001059" << "1058";
+    QTest::newRow("far before the edge") << "-99999999999" << "-102";
+    QTest::newRow("no number: for OK to refuse") << "abc" << "abc";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("sign alone") << "-" << "-";
+}
+
+void TestLabelLogic::limitedShiftText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    QCOMPARE(label::limitedShiftText(stored, label::leftShiftLimits()), read);
 }
 
 void TestLabelLogic::printedTexts_data()

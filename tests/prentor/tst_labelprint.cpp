@@ -103,6 +103,9 @@ void TestLabelPrint::shiftsMoveTheLabel_data()
     QTest::addColumn<int>("top");
     QTest::newRow("right and down") << 100 << 50;
     QTest::newRow("as far right as the list goes") << 500 << 0;
+    // The label's far edge on the paper's: the largest shifts taken.
+    QTest::newRow("paper's far corner") << label::leftShiftLimits().highest << label::topShiftLimits().highest;
+    QTest::newRow("paper's near corner") << label::leftShiftLimits().lowest << label::topShiftLimits().lowest;
 }
 
 void TestLabelPrint::shiftsMoveTheLabel()

@@ -3,6 +3,8 @@
 // font and shifts written back and read again.
 
 #include "Cp949Text.h"
+#include "IniFile.h"
+#include "LabelLayout.h"
 #include "LabelSettings.h"
 #include "PlatformError.h"
 #include "TempProgramFolder.h"
@@ -104,6 +106,14 @@ void TestLabelSettings::readsWhatTheHostWrote()
     QCOMPARE(settings.fontName, QStringLiteral("굴림"));
     QCOMPARE(settings.topShift, QStringLiteral("20"));
     QCOMPARE(settings.leftShift, QStringLiteral("150"));
+
+    // Shifts beyond the paper, remembered or written by hand, come back
+    // as the largest that keep the label on it.
+    IniFile(path).write(QStringLiteral("Prentor"), QStringLiteral("DmpLft"), QStringLiteral("2147483647"));
+    IniFile(path).write(QStringLiteral("Prentor"), QStringLiteral("DmpTop"), QStringLiteral("-9999"));
+    const LabelSettings limited = readLabelSettings(path);
+    QCOMPARE(limited.leftShift, QString::number(label::leftShiftLimits().highest));
+    QCOMPARE(limited.topShift, QString::number(label::topShiftLimits().lowest));
 }
 
 void TestLabelSettings::rememberedRoundTrip()

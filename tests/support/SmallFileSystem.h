@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -44,9 +47,11 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
-    // Takes every free block, so that the next write of data fails with
-    // "no space left"; creating an empty file still works, as on a full disk.
-    bool fill()
+    // Takes every free block but roomLeft bytes, so that the next write of
+    // data fails with "no space left" (with roomLeft, only after that much
+    // has gone in: a short write); creating an empty file still works, as on
+    // a full disk.
+    bool fill(qint64 roomLeft = 0)
     {
         QFile filler(filePath(QStringLiteral(".filler")));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -56,6 +61,24 @@ public:
         }
         // Whatever is left is smaller than a block: take it byte by byte.
         while (filler.write("\0", 1) == 1) {
+        }
+        return roomLeft == 0 || filler.resize(filler.size() - roomLeft);
+    }
+    // Takes the free blocks but about bytes of them, so that a write of
+    // that much still fits and one of more does not.
+    bool leaveFree(qint64 bytes)
+    {
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(path()).constData(), &disk) != 0)
+            return false;
+        const qint64 take = qint64(disk.f_bavail) * qint64(disk.f_frsize) - bytes;
+        QFile filler(filePath(QStringLiteral(".filler")));
+        if (take < 0 || !filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, '\0');
+        for (qint64 written = 0; written < take; written += block.size()) {
+            if (filler.write(block.constData(), std::min<qint64>(block.size(), take - written)) <= 0)
+                return false;
         }
         return true;
     }

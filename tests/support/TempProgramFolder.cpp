@@ -6,6 +6,17 @@
 
 TempProgramFolder::TempProgramFolder()
 {
+    pointHomeHere();
+}
+
+TempProgramFolder::TempProgramFolder(const QString &parentFolder)
+    : m_dir(parentFolder + QStringLiteral("/program-XXXXXX"))
+{
+    pointHomeHere();
+}
+
+void TempProgramFolder::pointHomeHere()
+{
     m_hadPrevious = qEnvironmentVariableIsSet("PELVARO_HOME");
     m_previous = qgetenv("PELVARO_HOME");
     qputenv("PELVARO_HOME", QFile::encodeName(m_dir.path()));

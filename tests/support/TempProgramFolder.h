@@ -10,6 +10,9 @@ class TempProgramFolder
 {
 public:
     TempProgramFolder();
+    // The folder inside parentFolder, for a test that looks at what lands
+    // beside it.
+    explicit TempProgramFolder(const QString &parentFolder);
     ~TempProgramFolder();
 
     QString path() const; // ends with '/'
@@ -29,6 +32,8 @@ public:
     static QString buildProgramFolder(); // ends with '/'
 
 private:
+    void pointHomeHere();
+
     QTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious = false;

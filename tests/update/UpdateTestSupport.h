@@ -46,6 +46,7 @@ public:
         QByteArray body;
         Kind kind = Kind::Whole;
         qint64 announced = -1; // Content-Length sent with an endless body; -1: none
+        QByteArray location;   // a Location header, for a redirect
     };
 
     LocalWebServer() { m_server.listen(QHostAddress::LocalHost, 0); connectServer(); }
@@ -53,13 +54,18 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 
-    void setPage(const QString &path, const QByteArray &body, int status = 200) { m_pages[path] = {status, body}; }
-    void setSilent(const QString &path) { m_pages[path] = {200, {}, Kind::Silent}; }
+    void setPage(const QString &path, const QByteArray &body, int status = 200) { m_pages[path] = {status, body, Kind::Whole, -1, {}}; }
+    void setSilent(const QString &path) { m_pages[path] = {200, {}, Kind::Silent, -1, {}}; }
     void setEndless(const QString &path, qint64 announced = -1, int status = 200)
     {
-        m_pages[path] = {status, {}, Kind::Endless, announced};
+        m_pages[path] = {status, {}, Kind::Endless, announced, {}};
     }
-    void setTrickle(const QString &path, Kind kind = Kind::Trickle) { m_pages[path] = {200, QByteArray(1000, 'x'), kind}; }
+    void setTrickle(const QString &path, Kind kind = Kind::Trickle) { m_pages[path] = {200, QByteArray(1000, 'x'), kind, -1, {}}; }
+    // A redirect to target (an address), its body endless.
+    void setRedirect(const QString &path, const QString &target, int status = 302)
+    {
+        m_pages[path] = {status, {}, Kind::Endless, -1, target.toLatin1()};
+    }
 
     // An address on this machine where nothing listens.
     static QString closedAddress()
@@ -91,11 +97,13 @@ private:
         });
     }
 
-    static QByteArray head(int status, qint64 length)
+    static QByteArray head(int status, qint64 length, const QByteArray &location = {})
     {
         QByteArray text = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
         if (length >= 0)
             text += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        if (!location.isEmpty())
+            text += "Location: " + location + "\r\n";
         return text + "Connection: close\r\n\r\n";
     }
 
@@ -119,7 +127,7 @@ private:
         if (onRequest)
             onRequest(path);
 
-        const Page page = m_pages.value(path, Page{404, "not found"});
+        const Page page = m_pages.value(path, Page{404, "not found", Kind::Whole, -1, {}});
         switch (page.kind) {
         case Kind::Silent:
             return;
@@ -129,7 +137,7 @@ private:
             socket->disconnectFromHost();
             return;
         case Kind::Endless:
-            socket->write(head(page.status, page.announced));
+            socket->write(head(page.status, page.announced, page.location));
             sendEndless(socket, path);
             return;
         case Kind::Trickle:
@@ -216,6 +224,22 @@ inline QByteArray makeZip(const QList<ZipEntry> &entries)
     }
     QFile file(dir.filePath(QStringLiteral("t.zip")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The archive of one entry (made by makeZip) with the entry's size, as its
+// local header and the central directory declare it, changed to size;
+// the data stay as they are.
+inline QByteArray withDeclaredSize(QByteArray zip, quint32 size)
+{
+    const auto patch = [&](qsizetype header, qsizetype offset) {
+        if (header < 0)
+            return;
+        for (int i = 0; i < 4; ++i)
+            zip[header + offset + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    patch(zip.indexOf(QByteArray("PK\x03\x04", 4)), 22);
+    patch(zip.lastIndexOf(QByteArray("PK\x01\x02", 4)), 24);
+    return zip;
 }
 
 // A signing key pair of the test's own.

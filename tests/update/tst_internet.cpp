@@ -17,14 +17,23 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 // Loopback buffers hold a few megabytes; a client that read on would take
 // hundreds before its deadline.
 constexpr qint64 kReadAtMost = 32 * kMegabyte;
-// Deadlines for the cases that end by one, and for those that must end
-// sooner, however busy the machine.
+// Deadlines for the cases that end by one; for those that must end at the
+// answer's head, sooner, so that reading on shows in the bytes sent within
+// seconds; and for the rest, longer than any busy machine needs.
 constexpr int kShortDeadlineMs = 500;
+constexpr int kAtHeadDeadlineMs = 5000;
 constexpr int kLongDeadlineMs = 60 * 1000;
+
+bool isEndless(const QString &path)
+{
+    return path.startsWith(u"/endless");
+}
 
 int deadlineFor(const QString &path)
 {
-    return path == u"/silent" || path == u"/trickle" ? kShortDeadlineMs : kLongDeadlineMs;
+    if (path == u"/silent" || path == u"/trickle")
+        return kShortDeadlineMs;
+    return isEndless(path) ? kAtHeadDeadlineMs : kLongDeadlineMs;
 }
 
 } // namespace
@@ -102,11 +111,14 @@ void TestInternet::download_data()
     QTest::newRow("archive") << "/DTZIP/Pelvaro.zip" << kMegabyte << Download::Fetched;
     QTest::newRow("archive of the largest size") << "/DTZIP/Pelvaro.zip" << archiveSize << Download::Fetched;
     QTest::newRow("archive a byte too large") << "/DTZIP/Pelvaro.zip" << archiveSize - 1 << Download::TooLarge;
-    QTest::newRow("endless, announced too large") << "/announced" << kMegabyte << Download::TooLarge;
+    QTest::newRow("redirect followed") << "/endless-redirect" << kMegabyte << Download::Fetched;
+    QTest::newRow("redirect to another scheme") << "/endless-redirect-ftp" << kMegabyte << Download::Failed;
+    QTest::newRow("endless, announced too large") << "/endless-announced" << kMegabyte << Download::TooLarge;
     QTest::newRow("endless, not announced") << "/endless" << kMegabyte << Download::TooLarge;
     QTest::newRow("body trickles past the deadline") << "/trickle" << kMegabyte << Download::Failed;
     QTest::newRow("missing") << "/DTZIP/none.zip" << kMegabyte << Download::Failed;
     QTest::newRow("error page never ends") << "/endless-error" << kMegabyte << Download::Failed;
+    QTest::newRow("answer not followed never ends") << "/endless-300" << kMegabyte << Download::Failed;
     QTest::newRow("no answer") << "/silent" << kMegabyte << Download::Failed;
     QTest::newRow("nothing listens") << "closed" << kMegabyte << Download::Failed;
 }
@@ -122,23 +134,32 @@ void TestInternet::download()
     for (int i = 0; i < 300 * 1024; ++i)
         archive.append(char((i * 7 + i / 256) & 0xFF));
     server.setPage(QStringLiteral("/DTZIP/Pelvaro.zip"), archive);
-    server.setEndless(QStringLiteral("/announced"), 10 * 1024 * kMegabyte);
+    server.setEndless(QStringLiteral("/endless-announced"), 10 * 1024 * kMegabyte);
     server.setEndless(QStringLiteral("/endless"));
     server.setEndless(QStringLiteral("/endless-error"), -1, 404);
+    server.setEndless(QStringLiteral("/endless-300"), -1, 300);
+    server.setRedirect(QStringLiteral("/endless-redirect"), server.address() + QStringLiteral("/DTZIP/Pelvaro.zip"));
+    server.setRedirect(QStringLiteral("/endless-redirect-ftp"), QStringLiteral("ftp://127.0.0.1/Pelvaro.zip"));
     server.setTrickle(QStringLiteral("/trickle"));
     server.setSilent(QStringLiteral("/silent"));
 
+    // An endless body that a broken size cap let through would fill the
+    // disk it is written to: such rows write into a small file system.
+    SmallFileSystem disk(8 * kMegabyte);
     QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("Pelvaro.zip"));
+    if (isEndless(path) && !disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = disk.ready() ? disk.path() : dir.path();
+    const QString target = folder + QStringLiteral("/Pelvaro.zip");
     QVERIFY(writeFile(target, "previous archive"));
     const QString address = path == u"closed" ? LocalWebServer::closedAddress() : server.address() + path;
 
     QCOMPARE(DownloadToFile(address, target, maxBytes, deadlineFor(path)), expected);
     // Replaced by a whole download, otherwise left as it was.
     QCOMPARE(readFile(target), expected == Download::Fetched ? archive : QByteArray("previous archive"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvaro.zip")});
-    if ((expected == Download::TooLarge && path != u"/DTZIP/Pelvaro.zip") || path == u"/endless-error") {
-        // Refused without reading it whole: the client hung up.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvaro.zip")});
+    if (isEndless(path)) {
+        // The endless body was given up early: the client hung up.
         QTRY_VERIFY(server.leftEarly.contains(path));
         QVERIFY2(server.sent.value(path) < maxBytes + kReadAtMost, qPrintable(QString::number(server.sent.value(path))));
     }

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "RecordingDialogs.h"
 #include "RegistryStore.h"
+#include "SmallFileSystem.h"
 #include "Splash.h"
 #include "TempProgramFolder.h"
 #include "UpdateTestSupport.h"
@@ -27,6 +28,7 @@ namespace {
 const QString kProject = QStringLiteral("PROJECT: 가계부 Pelvaro Ver8.1");
 const QString kQuestion = QStringLiteral("실행 파일을 Trund 서브에 있는 최신 파일로 패치합니다.");
 const QString kArchivePath = QStringLiteral("/DTZIP/Pelvaro.zip");
+const QString kSignaturePath = kArchivePath + QStringLiteral(".sig");
 
 // The text of the wait window while one is up.
 QString waitText()
@@ -328,7 +330,7 @@ void TestMainUpdate::failedDownloadKeepsSettingsAndWindow()
     fmain->ExeUpDate->click();
 
     QCOMPARE(m_dialogs->texts(), QStringList{kQuestion}); // no word about the failure
-    QCOMPARE(m_server->requests, QStringList({QStringLiteral("GET /"), QStringLiteral("GET ") + kArchivePath}));
+    QCOMPARE(m_server->requests, QStringList({QStringLiteral("GET /"), QStringLiteral("GET ") + kSignaturePath}));
     QCOMPARE(registryValue(QStringLiteral("fInifile")), QStringLiteral("Pelvaro.ini"));
     QCOMPARE(registryValue(QStringLiteral("exefile")), file(QStringLiteral("Pelvaro")));
     QCOMPARE(ini().read(QStringLiteral("ZipList"), QStringLiteral("ZipName")), QStringLiteral("Pelvaro.zip"));
@@ -355,7 +357,7 @@ void TestMainUpdate::refusedRegistryIsPassedOver()
 
     // Neither value could be written; the update went on without a word.
     QCOMPARE(m_dialogs->texts(), QStringList{kQuestion});
-    QCOMPARE(m_server->requests, QStringList({QStringLiteral("GET /"), QStringLiteral("GET ") + kArchivePath}));
+    QCOMPARE(m_server->requests, QStringList({QStringLiteral("GET /"), QStringLiteral("GET ") + kSignaturePath}));
     QCOMPARE(registryValue(QStringLiteral("fInifile")), QStringLiteral("earlier.ini"));
     QCOMPARE(registryValue(QStringLiteral("exefile")), QString());
     QCOMPARE(ini().read(QStringLiteral("ZipList"), QStringLiteral("ZipName")), QStringLiteral("Pelvaro.zip"));
@@ -364,28 +366,50 @@ void TestMainUpdate::refusedRegistryIsPassedOver()
 void TestMainUpdate::refusedArchive_data()
 {
     QTest::addColumn<QString>("release");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // empty: no word, as for a failed download
+    QTest::addColumn<bool>("archiveFetched");
     const QString signature = QStringLiteral("받은 업그레이드 파일의 서명을 확인할 수 없어 패치하지 않습니다.");
     const QString tooLarge = QStringLiteral("업그레이드 파일이 허용된 크기(1MB)보다 커서 패치하지 않습니다.");
-    QTest::newRow("no signature on the site") << "missing" << signature;
-    QTest::newRow("signed with another key") << "stranger" << signature;
-    QTest::newRow("archive not the one signed") << "changed" << signature;
-    QTest::newRow("endless signature") << "endless signature" << signature;
+    QTest::newRow("no signature on the site") << "missing" << "" << false;
+    QTest::newRow("signed with another key") << "stranger" << signature << true;
+    QTest::newRow("archive not the one signed") << "changed" << signature << true;
+    QTest::newRow("endless signature") << "endless signature" << signature << false;
+    QTest::newRow("no archive on the site") << "no archive" << "" << true;
     QTest::newRow("same release again")
-        << "8.1" << QStringLiteral("받은 업그레이드 파일(버전 8.1)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.");
+        << "8.1" << QStringLiteral("받은 업그레이드 파일(버전 8.1)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.")
+        << false;
     QTest::newRow("older release")
-        << "7.9" << QStringLiteral("받은 업그레이드 파일(버전 7.9)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.");
-    QTest::newRow("too large") << "large" << tooLarge;
-    QTest::newRow("endless archive") << "endless" << tooLarge;
+        << "7.9" << QStringLiteral("받은 업그레이드 파일(버전 7.9)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.")
+        << false;
+    QTest::newRow("too large") << "large" << tooLarge << true;
+    QTest::newRow("endless archive") << "endless" << tooLarge << true;
+    QTest::newRow("updater missing")
+        << "no updater" << QStringLiteral("업그레이드 프로그램(UpDate)을 시작할 수 없어 패치하지 않습니다.") << true;
 }
 
 void TestMainUpdate::refusedArchive()
 {
     QFETCH(QString, release);
     QFETCH(QString, message);
-    QVERIFY(placeCopy(QStringLiteral(UPDATE_PROBE), QStringLiteral("UpDate")));
-    QVERIFY(writeFile(file(QStringLiteral("post.cds")), "old rows"));
-    QVERIFY(ini().write(QStringLiteral("Update"), QStringLiteral("MaxArchiveMB"), QStringLiteral("1")));
+    QFETCH(bool, archiveFetched);
+    // An archive that a broken size cap let through would fill the disk
+    // it is written to: the program folder is on a small file system.
+    SmallFileSystem disk(8 * 1024 * 1024);
+    if (release == u"endless" && !disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = disk.ready() ? disk.path() + u'/' : m_folder->path();
+    if (disk.ready()) {
+        QVERIFY(QFile::copy(file(QStringLiteral("Pelvaro.ini")), folder + QStringLiteral("Pelvaro.ini")));
+        qputenv("PELVARO_HOME", QFile::encodeName(folder));
+    }
+    const auto homeBack = qScopeGuard([&] { qputenv("PELVARO_HOME", QFile::encodeName(m_folder->path())); });
+    IniFile settings(folder + QStringLiteral("Pelvaro.ini"));
+    if (release != u"no updater") {
+        QVERIFY(QFile::copy(QStringLiteral(UPDATE_PROBE), folder + QStringLiteral("UpDate")));
+        QVERIFY(QFile::setPermissions(folder + QStringLiteral("UpDate"), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    QVERIFY(writeFile(folder + QStringLiteral("post.cds"), "old rows"));
+    QVERIFY(settings.write(QStringLiteral("Update"), QStringLiteral("MaxArchiveMB"), QStringLiteral("1")));
     QByteArray archive = makeZip({{QStringLiteral("Pelvaro"), "replacement"}});
     TestSigner stranger;
     if (release == u"missing") {
@@ -396,26 +420,36 @@ void TestMainUpdate::refusedArchive()
         serveUpdate(archive + "tail", m_signer->signRelease(archive, kNewerVersion));
     } else if (release == u"endless signature") {
         serveUpdate(archive, QByteArray());
-        m_server->setEndless(kArchivePath + QStringLiteral(".sig"));
+        m_server->setEndless(kSignaturePath);
+    } else if (release == u"no archive") {
+        m_server->setPage(kSignaturePath, m_signer->signRelease(archive, kNewerVersion));
     } else if (release == u"large") {
         archive = makeZip({{QStringLiteral("post.cds"), randomBytes(1100 * 1024)}});
         serveUpdate(archive, m_signer->signRelease(archive, kNewerVersion));
     } else if (release == u"endless") {
+        serveUpdate(QByteArray(), m_signer->signRelease(archive, kNewerVersion));
         m_server->setEndless(kArchivePath);
+    } else if (release == u"no updater") {
+        serveUpdate(archive, m_signer->signRelease(archive, kNewerVersion));
     } else {
         serveUpdate(archive, m_signer->signRelease(archive, release));
     }
     m_dialogs->answers = {MessageAnswer::Yes};
     // The settings the update writes for the updater may change; nothing else.
-    const QStringList settings = {QStringLiteral("Pelvaro.ini"), QStringLiteral("registry.dat")};
-    const QMap<QString, QByteArray> before = folderSnapshot(m_folder->path(), settings);
+    const QStringList written = {QStringLiteral("Pelvaro.ini"), QStringLiteral("registry.dat")};
+    const QMap<QString, QByteArray> before = folderSnapshot(folder, written);
 
     fmain->ExeUpDate->click();
 
-    QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, message}));
+    QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList{kQuestion} : QStringList({kQuestion, message}));
     QVERIFY(fmain->isVisible() && fmain->isEnabled());
-    QCOMPARE(folderSnapshot(m_folder->path(), settings), before);
+    // Nothing fetched is left behind.
+    QCOMPARE(folderSnapshot(folder, written), before);
     QVERIFY(!QFile::exists(m_startLog)); // the updater never started
+    // The signature file comes first and tells the version: the archive
+    // of a release that is not newer is never asked for.
+    QCOMPARE(m_server->requests.mid(0, 2), QStringList({QStringLiteral("GET /"), QStringLiteral("GET ") + kSignaturePath}));
+    QCOMPARE(m_server->requests.contains(QStringLiteral("GET ") + kArchivePath), archiveFetched);
 }
 
 void TestMainUpdate::verifiedArchiveHandsOverToUpdater()
@@ -454,8 +488,10 @@ void TestMainUpdate::verifiedArchiveHandsOverToUpdater()
     QVERIFY(!fmain->isVisible());
     QVERIFY(waitText().isEmpty());
 
-    // The updater started by its full path, with the values it reads.
-    QTRY_COMPARE(lines(m_startLog), QStringList{file(QStringLiteral("UpDate"))});
+    // The updater started by its full path, to wait for this process,
+    // with the values it reads.
+    QTRY_COMPARE(lines(m_startLog), QStringList{file(QStringLiteral("UpDate")) + QStringLiteral(" --wait-for ")
+                                                + QString::number(QCoreApplication::applicationPid())});
     QCOMPARE(registryValue(QStringLiteral("exefile")), file(QStringLiteral("Pelvaro")));
     QCOMPARE(ini().read(QStringLiteral("ZipList"), QStringLiteral("ZipName")), QStringLiteral("Pelvaro.zip"));
 }

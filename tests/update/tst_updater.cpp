@@ -10,11 +10,13 @@
 #include "TempProgramFolder.h"
 #include "UpdateHandOver.h"
 #include "UpdateTestSupport.h"
+#include "UpdateSwap.h"
 #include "Updater.h"
 
 #include <QProcess>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -35,6 +37,16 @@ const QString kSignatureText = QStringLiteral("받은 업그레이드 파일의 
 QStringList lines(const QString &path)
 {
     return QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The files process pid has open.
+QStringList openFiles(qint64 pid)
+{
+    QStringList files;
+    const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        files << QFileInfo(fds + fd).symLinkTarget();
+    return files;
 }
 
 // A program folder as the program leaves it for the updater: the settings
@@ -158,38 +170,51 @@ private slots:
     void settingsStayInProgramFolder_data();
     void settingsStayInProgramFolder();
     void signingScriptsMakeAReleaseTheUpdaterAccepts();
+    void readmeProcedureMakesAReleaseTheUpdaterAccepts();
 
     void updaterWaitsAppliesAndRestarts();
+    void programThatDoesNotEndLeavesNoRelease();
     void updaterRefuses_data();
     void updaterRefuses();
     void failedSwapPutsEveryOldFileBack_data();
     void failedSwapPutsEveryOldFileBack();
     void fullDiskLeavesProgramFolderUnchanged();
+    void swapCutShortIsSettledBeforeTheProgramRuns_data();
+    void swapCutShortIsSettledBeforeTheProgramRuns();
     void roundTripRestartsProgramThatOpensItsDatabase();
 };
 
 void TestUpdater::check_data()
 {
     QTest::addColumn<QString>("version"); // signed for the release
+    QTest::addColumn<QString>("installed");
     QTest::addColumn<QString>("change");
     QTest::addColumn<ArchiveVerdict>("expected");
-    QTest::newRow("newer release") << "8.2" << "" << ArchiveVerdict::Accepted;
-    QTest::newRow("later release counted by number") << "8.10" << "" << ArchiveVerdict::Accepted;
-    QTest::newRow("same release") << "8.1" << "" << ArchiveVerdict::NotNewer;
-    QTest::newRow("same release written longer") << "8.1.0" << "" << ArchiveVerdict::NotNewer;
-    QTest::newRow("older release") << "8.0.9" << "" << ArchiveVerdict::NotNewer;
-    QTest::newRow("archive changed") << "8.2" << "archive" << ArchiveVerdict::BadSignature;
-    QTest::newRow("older release claiming a newer version") << "8.0" << "version" << ArchiveVerdict::BadSignature;
-    QTest::newRow("signed with another key") << "8.2" << "key" << ArchiveVerdict::BadSignature;
-    QTest::newRow("signature file missing") << "8.2" << "missing" << ArchiveVerdict::BadSignature;
-    QTest::newRow("signature file too long") << "8.2" << "long" << ArchiveVerdict::BadSignature;
-    QTest::newRow("key setting damaged") << "8.2" << "setting" << ArchiveVerdict::BadSignature;
-    QTest::newRow("larger than the limit") << "8.2" << "limit" << ArchiveVerdict::TooLarge;
+    QTest::newRow("newer release") << "8.2" << "8.1" << "" << ArchiveVerdict::Accepted;
+    QTest::newRow("later release counted by number") << "8.10" << "8.1" << "" << ArchiveVerdict::Accepted;
+    QTest::newRow("two digits after one") << "8.10" << "8.9" << "" << ArchiveVerdict::Accepted;
+    QTest::newRow("one digit before two") << "8.9" << "8.10" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("same release") << "8.1" << "8.1" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("same release written longer") << "8.1.0" << "8.1" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("same release written shorter") << "8.1" << "8.1.0" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("older release") << "8.0.9" << "8.1" << "" << ArchiveVerdict::NotNewer;
+    QTest::newRow("archive changed") << "8.2" << "8.1" << "archive" << ArchiveVerdict::BadSignature;
+    QTest::newRow("older release claiming a newer version") << "8.0" << "8.1" << "version" << ArchiveVerdict::BadSignature;
+    QTest::newRow("signed with another key") << "8.2" << "8.1" << "key" << ArchiveVerdict::BadSignature;
+    QTest::newRow("signature file missing") << "8.2" << "8.1" << "missing" << ArchiveVerdict::BadSignature;
+    QTest::newRow("signature file too long") << "8.2" << "8.1" << "long" << ArchiveVerdict::BadSignature;
+    // The release is signed with the key the program ships with: a key
+    // setting that is no key must not fall back to it.
+    QTest::newRow("no key setting: the shipped key") << "8.2" << "8.1" << "no setting" << ArchiveVerdict::Accepted;
+    QTest::newRow("key setting damaged") << "8.2" << "8.1" << "setting" << ArchiveVerdict::BadSignature;
+    QTest::newRow("key setting empty") << "8.2" << "8.1" << "empty setting" << ArchiveVerdict::BadSignature;
+    QTest::newRow("larger than the limit") << "8.2" << "8.1" << "limit" << ArchiveVerdict::TooLarge;
 }
 
 void TestUpdater::check()
 {
     QFETCH(QString, version);
+    QFETCH(QString, installed);
     QFETCH(QString, change);
     QFETCH(ArchiveVerdict, expected);
     TempProgramFolder folder;
@@ -203,6 +228,9 @@ void TestUpdater::check()
     QByteArray stored = archive;
     QByteArray signatureFile = signer.signRelease(archive, version);
     QString keyText = signer.publicKeyText();
+    // What counts as the key shipped with the program: one that verifies
+    // nothing, or, for the rows on the key setting, the signer's.
+    QString shippedKey = other.publicKeyText();
     qint64 maxBytes = archive.size();
     if (change == u"archive")
         stored[stored.size() / 2] = char(stored[stored.size() / 2] ^ 1);
@@ -212,23 +240,32 @@ void TestUpdater::check()
         signatureFile = other.signRelease(archive, version);
     else if (change == u"long")
         signatureFile += QByteArray(300, ' ');
-    else if (change == u"setting")
-        keyText = keyText.left(20);
     else if (change == u"limit")
         maxBytes = archive.size() - 1;
+    if (change.endsWith(u"setting")) {
+        shippedKey = keyText;
+        keyText = change == u"setting" ? keyText.left(20) : QString();
+    }
     QVERIFY(writeFile(archivePath, stored));
     if (change != u"missing")
         QVERIFY(writeFile(signaturePath, signatureFile));
-    QVERIFY(IniFile(ini).write(QStringLiteral("Update"), QStringLiteral("PublicKey"), keyText));
+    if (change != u"no setting")
+        QVERIFY(IniFile(ini).write(QStringLiteral("Update"), QStringLiteral("PublicKey"), keyText));
 
-    const ArchiveCheck result = checkUpdateArchive(archivePath, signaturePath, updatePublicKey(ini), maxBytes, kInstalled);
+    const ArchiveCheck result =
+        checkUpdateArchive(archivePath, signaturePath, updatePublicKey(ini, shippedKey), maxBytes, installed);
 
     QCOMPARE(result.verdict, expected);
     if (expected == ArchiveVerdict::NotNewer) {
         QCOMPARE(refusalText(result, maxBytes),
-                 QStringLiteral("받은 업그레이드 파일(버전 %1)이 지금 프로그램(버전 8.1)보다 새롭지 않아 패치하지 않습니다.")
-                     .arg(version));
+                 QStringLiteral("받은 업그레이드 파일(버전 %1)이 지금 프로그램(버전 %2)보다 새롭지 않아 패치하지 않습니다.")
+                     .arg(version, installed));
     }
+    // Before the archive is fetched, the signature file tells whether the
+    // release is worth fetching: only when its version is newer.
+    if (change.isEmpty())
+        QCOMPARE(checkReleaseVersion(signaturePath, installed).verdict,
+                 expected == ArchiveVerdict::NotNewer ? ArchiveVerdict::NotNewer : ArchiveVerdict::Accepted);
 }
 
 void TestUpdater::unpack_data()
@@ -264,7 +301,7 @@ void TestUpdater::unpack()
     QFile archive(archivePath);
     QVERIFY(archive.open(QIODevice::ReadOnly));
 
-    const UnpackResult result = installArchive(archive, folder);
+    const UnpackResult result = installArchive(archive, folder, 1024 * 1024);
 
     QCOMPARE(result.written, written);
     if (written.isEmpty()) {
@@ -355,25 +392,106 @@ void TestUpdater::signingScriptsMakeAReleaseTheUpdaterAccepts()
     QCOMPARE(result.version, QStringLiteral("8.2"));
 }
 
+void TestUpdater::readmeProcedureMakesAReleaseTheUpdaterAccepts()
+{
+    const QString source = qEnvironmentVariable("PELVARO_SOURCE_DIR") + u'/';
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty())
+        QSKIP("the procedure needs openssl and zip");
+    // The commands of the README's update section, as they stand there
+    // (its indented lines).
+    const QString readme = QString::fromUtf8(readFile(source + QStringLiteral("README.md")));
+    const qsizetype section = readme.indexOf(QStringLiteral("\n### Update\n"));
+    QVERIFY(section >= 0);
+    const QString text = readme.mid(section, readme.indexOf(QStringLiteral("\n## "), section + 1) - section);
+    QStringList commands;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("    ")))
+            commands << line.mid(4);
+    }
+    QVERIFY2(commands.join(u'\n').contains(QStringLiteral("sign-update.sh")), qPrintable(commands.join(u'\n')));
+
+    // A clean checkout with a built program folder, and a home of its own
+    // without ~/keys, where an earlier release left an archive of the same
+    // name with a file no release may hold.
+    QTemporaryDir checkout;
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(checkout.filePath(QStringLiteral("build/bin"))));
+    QVERIFY(QFile::link(source + QStringLiteral("scripts"), checkout.filePath(QStringLiteral("scripts"))));
+    for (const QString &name : knownUpdateFiles())
+        QVERIFY(writeFile(checkout.filePath(QStringLiteral("build/bin/") + name), "built " + name.toUtf8()));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("release"))));
+    QVERIFY(writeFile(home.filePath(QStringLiteral("release/Pelvaro.zip")),
+                      makeZip({{QStringLiteral("stray.txt"), "from an earlier release"}})));
+
+    QProcess procedure;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    procedure.setProcessEnvironment(environment);
+    procedure.setWorkingDirectory(checkout.path());
+    procedure.start(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"),
+                                             commands.join(u'\n')});
+    QVERIFY(procedure.waitForFinished(60000));
+    const QByteArray said = procedure.readAllStandardError();
+    QVERIFY2(procedure.exitCode() == 0, said.constData());
+    QByteArray keyLine;
+    for (const QByteArray &line : procedure.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("PublicKey="))
+            keyLine = line;
+    }
+    QVERIFY(!keyLine.isEmpty());
+
+    // The updater takes the release whole, and nothing but the program's
+    // files.
+    const QString archivePath = home.filePath(QStringLiteral("release/Pelvaro.zip"));
+    const ArchiveCheck check = checkUpdateArchive(archivePath, archivePath + QStringLiteral(".sig"),
+                                                  QByteArray::fromBase64(keyLine.mid(10)), 100 * 1024 * 1024, kInstalled);
+    QCOMPARE(check.verdict, ArchiveVerdict::Accepted);
+    QCOMPARE(check.version, QStringLiteral("8.2"));
+    QTemporaryDir installed;
+    QFile archive(archivePath);
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    const UnpackResult unpacked = installArchive(archive, installed.path() + u'/', 100 * 1024 * 1024, check.version);
+    QVERIFY2(unpacked.status == UnpackResult::Status::Installed, qPrintable(unpacked.error));
+    QStringList written = unpacked.written;
+    QStringList known = knownUpdateFiles();
+    written.sort();
+    known.sort();
+    QCOMPARE(written, known);
+}
+
 void TestUpdater::updaterWaitsAppliesAndRestarts()
 {
     HandedOver h;
     const QByteArray archive = makeZip({{QStringLiteral("post.cds"), "new rows"}, {QStringLiteral("Prentor.so"), "new label"}});
     QVERIFY(h.prepareRelease(archive));
 
-    // The program is still on its way out.
+    // The program that handed over is still on its way out; it runs from
+    // a file outside the program folder.
     QProcess program;
-    program.start(h.file(QStringLiteral("Pelvaro")), {QStringLiteral("--hold")});
+    program.start(ProbePath, {QStringLiteral("--hold")});
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE(lines(h.log()).size(), 1);
 
+    // Started by something that leaves a file open to it (as the database
+    // engine keeps its file: without close-on-exec).
+    QTemporaryDir dir;
+    const QString watched = dir.filePath(QStringLiteral("watched.gdb"));
+    const int watchedFd = ::open(QFile::encodeName(watched).constData(), O_RDWR | O_CREAT, 0600);
+    QVERIFY(watchedFd > STDERR_FILENO);
+    auto closeWatched = qScopeGuard([&] { ::close(watchedFd); });
     QProcess updater;
     QByteArray said;
     connect(&updater, &QProcess::readyReadStandardError, this, [&] { said += updater.readAllStandardError(); });
-    updater.start(TempProgramFolder::buildProgramFolder() + QStringLiteral("UpDate"));
+    updater.start(TempProgramFolder::buildProgramFolder() + QStringLiteral("UpDate"),
+                  {QStringLiteral("--wait-for"), QString::number(program.processId())});
     QVERIFY(updater.waitForStarted());
+    closeWatched.dismiss();
+    ::close(watchedFd);
     QTRY_VERIFY(said.contains("waiting for"));
     QCOMPARE(readFile(h.file(QStringLiteral("post.cds"))), QByteArray("old rows"));
+    // What it inherited it closed before anything else.
+    QCOMPARE(openFiles(updater.processId()).filter(watched), QStringList());
 
     program.closeWriteChannel();
     QVERIFY(program.waitForFinished());
@@ -396,6 +514,32 @@ void TestUpdater::updaterWaitsAppliesAndRestarts()
     QTRY_COMPARE(lines(h.log()).size(), 3);
 }
 
+void TestUpdater::programThatDoesNotEndLeavesNoRelease()
+{
+    HandedOver h;
+    QVERIFY(h.prepareRelease(makeZip({{QStringLiteral("post.cds"), "new rows"}})));
+    const QMap<QString, QByteArray> before = h.programFiles();
+    QProcess program;
+    program.start(ProbePath, {QStringLiteral("--hold")});
+    QVERIFY(program.waitForStarted());
+    const auto endProgram = qScopeGuard([&] {
+        program.closeWriteChannel();
+        program.waitForFinished();
+    });
+    const SettingsResult read = readUpdaterSettings();
+    QVERIFY(read.settings);
+
+    const UpdateResult result =
+        runUpdate(*read.settings, h.file({}), kInstalled, WaitFor{program.processId(), 300});
+
+    QCOMPARE(result.outcome, UpdateResult::Outcome::NotEnded);
+    QCOMPARE(result.message, QStringLiteral("프로그램이 끝나지 않아 업그레이드하지 않았습니다. 받은 업그레이드 파일은 "
+                                            "지웠습니다. 프로그램을 끝낸 뒤 다시 업그레이드해 주세요."));
+    QCOMPARE(h.programFiles(), before);
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip.sig"))));
+}
+
 void TestUpdater::updaterRefuses_data()
 {
     QTest::addColumn<QString>("release");
@@ -407,14 +551,28 @@ void TestUpdater::updaterRefuses_data()
                                                      "새롭지 않아 패치하지 않습니다.");
     QTest::newRow("too large") << "large" << QStringLiteral("업그레이드 파일이 허용된 크기(1MB)보다 커서 패치하지 않습니다.");
     QTest::newRow("signed but no zip") << "nozip" << QStringLiteral("업그레이드 파일의 내용이 올바르지 않아 패치하지 않습니다.");
+    // Small archives that inflate to far more than the disk they are
+    // unpacked on (they run on a small file system of their own).
+    QTest::newRow("inflates past the limit")
+        << "inflates" << QStringLiteral("업그레이드 파일을 풀면 허용된 크기(4MB)보다 커서 패치하지 않습니다.");
+    QTest::newRow("inflates past what it declares")
+        << "declares less" << QStringLiteral("업그레이드 파일의 내용이 올바르지 않아 패치하지 않습니다.");
 }
 
 void TestUpdater::updaterRefuses()
 {
     QFETCH(QString, release);
     QFETCH(QString, message);
-    HandedOver h;
+    const bool inflating = release == u"inflates" || release == u"declares less";
+    SmallFileSystem disk(16 * 1024 * 1024);
+    if (inflating && !disk.ready())
+        QSKIP(qPrintable(disk.why()));
+    HandedOver h(inflating ? disk.path() : QString());
     QByteArray archive = makeZip({{QStringLiteral("post.cds"), release == u"large" ? randomBytes(1100 * 1024) : "new rows"}});
+    if (inflating)
+        archive = makeZip({{QStringLiteral("post.cds"), QByteArray(64 * 1024 * 1024, '\0')}});
+    if (release == u"declares less")
+        archive = withDeclaredSize(archive, 4000);
     if (release == u"nozip")
         archive = "no zip at all";
     QByteArray signatureFile = h.signer.signRelease(archive, release == u"older" ? QStringLiteral("8.0") : kNewerVersion);
@@ -472,7 +630,8 @@ void TestUpdater::failedSwapPutsEveryOldFileBack()
     QCOMPARE(h.programFiles(), before); // no new file, no leftover beside them
     QVERIFY(!QFile::exists(h.file(QStringLiteral("Glyphbin.so"))));
     QCOMPARE(QFileInfo(h.file(QStringLiteral("Prentor.so"))).isDir(), !readOnly);
-    QCOMPARE(h.result(), kFailedText);
+    // The restarted program names the file, without its folder.
+    QCOMPARE(h.result(), QStringLiteral("Prentor.so 파일을 바꿀 수 없습니다. ") + kFailedText);
     QTRY_COMPARE(lines(h.log()), QStringList{h.file(QStringLiteral("Pelvaro"))});
 }
 
@@ -494,13 +653,87 @@ void TestUpdater::fullDiskLeavesProgramFolderUnchanged()
     QByteArray said;
     QCOMPARE(h.runUpdater(&said), 1);
 
-    QVERIFY2(said.contains("nothing was updated"), said.constData());
+    // Refused for the room it needs before anything was written.
+    QVERIFY2(said.contains("nothing was updated") && said.contains("needed"), said.constData());
     QCOMPARE(h.programFiles(), before);
     QCOMPARE(readFile(h.file(QStringLiteral("post.cds"))), oldRows);
     // The archive is gone, and its room holds the word for the user.
     QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
-    QCOMPARE(h.result(), kFailedText);
+    QCOMPARE(h.result(), QStringLiteral("디스크 공간이 부족합니다. ") + kFailedText);
     QTRY_COMPARE(lines(h.log()), QStringList{h.file(QStringLiteral("Pelvaro"))});
+}
+
+void TestUpdater::swapCutShortIsSettledBeforeTheProgramRuns_data()
+{
+    QTest::addColumn<int>("killedAt"); // 0: journal written; 1, 2, ...: files swapped in or put back
+    QTest::addColumn<bool>("lastFails"); // a folder stands where the last file should go
+    QTest::addColumn<QString>("settledBy");
+    QTest::addColumn<bool>("allNew"); // else all old
+    QTest::newRow("before the first file, by the updater") << 0 << false << "updater" << true;
+    QTest::newRow("after one file, by the updater") << 1 << false << "updater" << true;
+    QTest::newRow("after one file, by the program") << 1 << false << "program" << true;
+    QTest::newRow("before the last file, by the program") << 2 << false << "program" << true;
+    QTest::newRow("while putting back, by the updater") << 5 << true << "updater" << false;
+    QTest::newRow("while putting back, by the program") << 5 << true << "program" << false;
+}
+
+void TestUpdater::swapCutShortIsSettledBeforeTheProgramRuns()
+{
+    QFETCH(int, killedAt);
+    QFETCH(bool, lastFails);
+    QFETCH(QString, settledBy);
+    QFETCH(bool, allNew);
+    HandedOver h;
+    // post.cds and Postrove.so replace old files, Glyphbin.so is new.
+    QList<ZipEntry> entries = {{QStringLiteral("post.cds"), "new rows"},
+                               {QStringLiteral("Postrove.so"), "new search"},
+                               {QStringLiteral("Glyphbin.so"), "a file that was not there"}};
+    if (lastFails)
+        entries.append({QStringLiteral("Prentor.so"), "new label"});
+    const QByteArray archive = makeZip(entries);
+    QVERIFY(h.prepareRelease(archive));
+    QVERIFY(writeFile(h.file(QStringLiteral("Postrove.so")), "old search"));
+    if (lastFails)
+        QVERIFY(QDir().mkpath(h.file(QStringLiteral("Prentor.so/inside"))));
+    const QMap<QString, QByteArray> oldFiles = h.programFiles();
+    QMap<QString, QByteArray> newFiles = oldFiles;
+    for (const ZipEntry &e : std::as_const(entries))
+        newFiles[e.name] = QCryptographicHash::hash(e.data, QCryptographicHash::Sha256).toHex();
+
+    // Killed in the middle of the swap: old and new files mixed.
+    QProcess killed;
+    killed.start(QStringLiteral(UPDATE_SWAPKILL),
+                 {h.file({}), h.file(QStringLiteral("Pelvaro.zip")), kNewerVersion, QString::number(killedAt)});
+    QVERIFY(killed.waitForFinished());
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    if (killedAt > 0) {
+        const QMap<QString, QByteArray> mixed = h.programFiles();
+        QCOMPARE(mixed.value(QStringLiteral("post.cds")), newFiles.value(QStringLiteral("post.cds")));
+        QCOMPARE(mixed.value(QStringLiteral("Glyphbin.so")).isEmpty(), lastFails || killedAt < 3);
+    }
+
+    // The next start of the updater, or of the program, settles it before
+    // the program runs.
+    if (settledBy == u"updater") {
+        QByteArray said;
+        QCOMPARE(h.runUpdater(&said), allNew ? 0 : 1);
+        QTRY_COMPARE(lines(h.log()), QStringList{h.file(QStringLiteral("Pelvaro"))});
+    } else {
+        QVERIFY(updateswap::settleInterruptedUpdate(h.file({}), h.file(QStringLiteral("Pelvaro.zip"))));
+    }
+
+    QMap<QString, QByteArray> expected = allNew ? newFiles : oldFiles;
+    if (lastFails)
+        expected.remove(QStringLiteral("Prentor.so/inside")); // a folder with nothing in it
+    QCOMPARE(h.programFiles(), expected); // nothing left beside them either
+    QCOMPARE(h.result(), allNew ? QStringLiteral("중단되었던 업그레이드를 마쳤습니다. 버전: 8.2")
+                                : QStringLiteral("중단되었던 업그레이드를 마치지 못해 프로그램을 이전 그대로 "
+                                                 "되돌렸습니다."));
+    // Its release is used up.
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip"))));
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("Pelvaro.zip.sig"))));
+    // And nothing more is settled at a later start.
+    QVERIFY(!updateswap::settleInterruptedUpdate(h.file({}), h.file(QStringLiteral("Pelvaro.zip"))));
 }
 
 void TestUpdater::roundTripRestartsProgramThatOpensItsDatabase()
