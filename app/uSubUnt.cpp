@@ -376,12 +376,12 @@ void TfSubunt::AntGbnChange()
 void TfSubunt::LoadLedgerList()
 {
     m_listed.reset();
+    m_wholeBalance.reset();
     THAcunt->close();
     const Ledger::ListShape shape{AntGbn->currentIndex(), IndexA->isChecked(), {fAday->maskedText(), eAday->maskedText()}};
     Ledger::loadLines(*THAcunt, Ledger::listStatement(shape.filter, shape.ascending, shape.range.from, shape.range.to));
     m_listed = shape;
     const Ledger::RangeSums sums = Ledger::rangeSums(shape.range.from, shape.range.to);
-    m_wholeBalance.reset();
     m_wholeBalance = Ledger::wholeBalance();
     showSums(sums, *m_wholeBalance);
     GrdhAunt->setFocus();
@@ -396,7 +396,6 @@ void TfSubunt::showSums(const Ledger::RangeSums &sums, double wholeBalance)
     Gauge2->setProgress(gauges.expense);
 
     JanMny->setText(FormatMoney(15, ToCurrency(wholeBalance)));
-    JanMny->adjustSize();
 }
 
 void TfSubunt::rCalBtnClick()

@@ -294,33 +294,13 @@ void RangeReader::read(Transaction &transaction, const BalancedWrite &write, Ran
     }
 }
 
-void RangeReader::readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range)
-{
-    Sqlda out = makeSqlda(5);
-    Statement lines(transaction, QStringLiteral("select RDB$DB_KEY, IDAY, JPNO, JKYU, ETC from ACNTBOOK where JPNO = ?"),
-                    out.get());
-    if (out->sqld != 5 || (out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(RecordKey().size()))
-        throw PlatformError(QStringLiteral("Unexpected changed lines"));
-    std::vector<short> indicators(5);
-    std::vector<char> texts;
-    pointTexts(out.get(), texts, indicators);
-    lines.execute({changedKey});
-    while (lines.fetch(out.get())) {
-        RecordKey key;
-        std::memcpy(key.data(), out->sqlvar[0].sqldata, key.size());
-        const auto at = std::find_if(range.m_lines.begin(), range.m_lines.end(),
-                                     [&key](const RangeLines::Line &line) { return line.record == key; });
-        if (at == range.m_lines.end())
-            continue; // dated outside the range
-        RangeLines::Line &line = *at;
-        line.texts = range.m_texts.add(&out->sqlvar[1]);
-        line.kind = RangeLines::Changed;
-    }
-}
+namespace {
 
-void TextsByRecord::read(isc_db_handle db, const QString &sql, const QVariantList &values)
+// Runs a select that answers RDB$DB_KEY, IDAY, JPNO, JKYU and ETC, and
+// hands each line's record key and its four text variables to take.
+template <typename Take>
+void readLineTexts(Transaction &transaction, const QString &sql, const QVariantList &values, Take take)
 {
-    Transaction transaction(db, Transaction::Mode::Read);
     Sqlda out = makeSqlda(5);
     Statement lines(transaction, sql, out.get());
     if (out->sqld != 5 || (out->sqlvar[0].sqltype & ~1) != SQL_TEXT || out->sqlvar[0].sqllen != short(RecordKey().size()))
@@ -332,8 +312,31 @@ void TextsByRecord::read(isc_db_handle db, const QString &sql, const QVariantLis
     while (lines.fetch(out.get())) {
         RecordKey key;
         std::memcpy(key.data(), out->sqlvar[0].sqldata, key.size());
-        m_byRecord.emplace_back(recordNumber(key), m_texts.add(&out->sqlvar[1]));
+        take(key, &out->sqlvar[1]);
     }
+}
+
+} // namespace
+
+void RangeReader::readChanged(Transaction &transaction, const QString &changedKey, RangeLines &range)
+{
+    readLineTexts(transaction, QStringLiteral("select RDB$DB_KEY, IDAY, JPNO, JKYU, ETC from ACNTBOOK where JPNO = ?"),
+                  {changedKey}, [&range](const RecordKey &key, const XSQLVAR *texts) {
+                      const auto at = std::find_if(range.m_lines.begin(), range.m_lines.end(),
+                                                   [&key](const RangeLines::Line &line) { return line.record == key; });
+                      if (at == range.m_lines.end())
+                          return; // dated outside the range
+                      at->texts = range.m_texts.add(texts);
+                      at->kind = RangeLines::Changed;
+                  });
+}
+
+void TextsByRecord::read(isc_db_handle db, const QString &sql, const QVariantList &values)
+{
+    Transaction transaction(db, Transaction::Mode::Read);
+    readLineTexts(transaction, sql, values, [this](const RecordKey &key, const XSQLVAR *texts) {
+        m_byRecord.emplace_back(recordNumber(key), m_texts.add(texts));
+    });
     transaction.commit();
     // Read in the order the records lie, mostly.
     const auto byNumber = [](const auto &a, const auto &b) { return a.first < b.first; };

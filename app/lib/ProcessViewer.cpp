@@ -116,10 +116,10 @@ void ProcessViewer::RefreshProcessList()
         m_table.append({e.exeFile.toUpper(), e.processId, e.ownerUid});
 }
 
-const TProcessInfo *ProcessViewer::firstMatch(const QString &upperName) const
+const TProcessInfo *ProcessViewer::firstMatch(const QString &upperName, NameMatch match) const
 {
     for (const TProcessInfo &info : m_table) {
-        if (info.ExeFile.contains(upperName))
+        if (match == NameMatch::Contains ? info.ExeFile.contains(upperName) : info.ExeFile == upperName)
             return &info;
     }
     return nullptr;
@@ -142,7 +142,7 @@ bool ProcessViewer::IsProcessRunning(const QString &path)
     if (name.isEmpty())
         return false;
     RefreshProcessList();
-    return firstMatch(name) != nullptr;
+    return firstMatch(name, NameMatch::Contains) != nullptr;
 }
 
 bool ProcessViewer::KillProcess(qint64 processId)
@@ -182,15 +182,6 @@ bool ProcessViewer::KillProcess(qint64 processId)
     return !isListed(processId);
 }
 
-const TProcessInfo *ProcessViewer::firstNamed(const QString &upperName) const
-{
-    for (const TProcessInfo &info : m_table) {
-        if (info.ExeFile == upperName)
-            return &info;
-    }
-    return nullptr;
-}
-
 bool ProcessViewer::KillProcessByName(const QString &path, bool all)
 {
     // Only a server that is there to be run can be ended: a folder's name,
@@ -200,12 +191,12 @@ bool ProcessViewer::KillProcessByName(const QString &path, bool all)
         return false;
     RefreshProcessList();
     if (!all) {
-        const TProcessInfo *match = firstNamed(name);
+        const TProcessInfo *match = firstMatch(name, NameMatch::Exact);
         return !match || KillProcess(match->ProcessId);
     }
     for (;;) {
         RefreshProcessList();
-        const TProcessInfo *match = firstNamed(name);
+        const TProcessInfo *match = firstMatch(name, NameMatch::Exact);
         if (!match)
             return true;
         if (!KillProcess(match->ProcessId))

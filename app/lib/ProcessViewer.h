@@ -69,8 +69,10 @@ public:
 
 private:
     ProcessSource &source() const;
-    const TProcessInfo *firstMatch(const QString &upperName) const;
-    const TProcessInfo *firstNamed(const QString &upperName) const;
+    // The first process whose upper-case executable name contains, or is,
+    // upperName.
+    enum class NameMatch { Contains, Exact };
+    const TProcessInfo *firstMatch(const QString &upperName, NameMatch match) const;
     bool isListed(qint64 processId) const;
 
     ProcessSource *m_source = nullptr;

@@ -137,28 +137,32 @@ Copy copyEntry(zip_t *archive, zip_uint64_t index, SafeSave::Writer &file, qint6
     return file.commit() ? Copy::Copied : Copy::NotWritten;
 }
 
-// Free room for an ordinary user on the disk of folder.
-qint64 freeBytes(const QString &folder)
-{
-    struct statvfs info;
-    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return 0;
-    return qint64(info.f_bavail) * qint64(info.f_frsize);
-}
+// The disk of a folder as an ordinary user sees it.
+struct Disk {
+    qint64 free = 0; // bytes
+    qint64 block = 4096;
 
-// Room for files of these sizes: whole blocks each, one more for each
-// file's bookkeeping, and one for the journal of the swap. The old files
-// stay until all new ones are in.
-qint64 roomFor(const QList<qint64> &sizes, const QString &folder)
-{
-    struct statvfs info;
-    const qint64 block =
-        ::statvfs(QFile::encodeName(folder).constData(), &info) == 0 && info.f_frsize > 0 ? qint64(info.f_frsize) : 4096;
-    qint64 room = block;
-    for (const qint64 size : sizes)
-        room += ((size + block - 1) / block + 1) * block;
-    return room;
-}
+    explicit Disk(const QString &folder)
+    {
+        struct statvfs info;
+        if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+            return;
+        free = qint64(info.f_bavail) * qint64(info.f_frsize);
+        if (info.f_frsize > 0)
+            block = qint64(info.f_frsize);
+    }
+
+    // Room for files of these sizes: whole blocks each, one more for each
+    // file's bookkeeping, and one for the journal of the swap. The old
+    // files stay until all new ones are in.
+    qint64 roomFor(const QList<qint64> &sizes) const
+    {
+        qint64 room = block;
+        for (const qint64 size : sizes)
+            room += ((size + block - 1) / block + 1) * block;
+        return room;
+    }
+};
 
 UnpackResult refused(UnpackResult::Status status, const QString &error, const QString &file = {})
 {
@@ -224,10 +228,10 @@ UnpackResult installArchive(QFile &archive, const QString &folder, qint64 maxUnp
 
     // Nobody settles a swap here while this one writes and swaps.
     const updateswap::FolderLock lock(folder, updateswap::FolderLock::Mode::Wait);
-    const qint64 needed = roomFor(sizes, folder);
-    if (freeBytes(folder) < needed)
-        return refused(UnpackResult::Status::NoSpace,
-                       QStringLiteral("%1 bytes free, %2 needed").arg(freeBytes(folder)).arg(needed));
+    const Disk disk(folder);
+    const qint64 needed = disk.roomFor(sizes);
+    if (disk.free < needed)
+        return refused(UnpackResult::Status::NoSpace, QStringLiteral("%1 bytes free, %2 needed").arg(disk.free).arg(needed));
 
     // Every file is written first, each whole and synced; one that fails
     // discards them all.
@@ -257,7 +261,8 @@ UnpackResult installArchive(QFile &archive, const QString &folder, qint64 maxUnp
             return discard(UnpackResult::Status::BadContent, QStringLiteral("\"%1\" is damaged").arg(name), name);
         case Copy::NotWritten:
             // Room taken meanwhile by something else shows here.
-            const bool full = freeBytes(folder) < roomFor({allowed}, folder);
+            const Disk now(folder);
+            const bool full = now.free < now.roomFor({allowed});
             return discard(full ? UnpackResult::Status::NoSpace : UnpackResult::Status::NotWritten,
                            QStringLiteral("cannot unpack \"%1\": ").arg(name) + file.errorString(), name);
         }
