@@ -235,8 +235,12 @@ void TestDatabaseCopy::databaseIsNarrowedToItsOwner()
     struct stat status {};
     QCOMPARE(::stat(path.constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), narrowed);
-    // A server names no file here; a missing file is not made.
+    // A server's path names no file here, even where one by that path
+    // stands; a missing file is not made.
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
     DatabaseTarget::narrowToOwner(QStringLiteral("localhost:") + m_file);
+    QCOMPARE(::stat(path.constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), mode);
     DatabaseTarget::narrowToOwner(m_dir->filePath(QStringLiteral("missing.gdb")));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("missing.gdb"))));
 }
